@@ -1,0 +1,77 @@
+#include "support/TestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace testing_support {
+
+TTempDir::TTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tellaro-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    FPath = pattern;
+}
+
+TTempDir::~TTempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(FPath, ec);
+}
+
+TCommandResult RunCommand(const std::vector<std::string>& argv) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    TCommandResult result;
+    if (rc != 0) {
+        close(pipeFds[0]);
+        result.Output = "cannot start " + argv[0];
+        return result;
+    }
+    char buffer[8192];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.Output.append(buffer, n);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+std::string CliPath() { return TELLARO_CLI; }
+
+std::string SourcePath(const std::string& relative) { return std::string(TELLARO_SOURCE_DIR) + "/" + relative; }
+
+TCommandResult QpdfCheck(const std::string& pdfFile) { return RunCommand({"qpdf", "--check", pdfFile}); }
+
+std::string PdfToText(const std::string& pdfFile, const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> argv{"pdftotext", "-enc", "UTF-8"};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    argv.push_back(pdfFile);
+    argv.push_back("-");
+    auto r = RunCommand(argv);
+    if (r.ExitCode != 0) throw std::runtime_error("pdftotext failed: " + r.Output);
+    return r.Output;
+}
+
+}  // namespace testing_support
