@@ -57,19 +57,26 @@ std::vector<TScriptRun> TBidiShaper::Layout(const TFontFace& face, std::u16strin
         types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &direction, levels.data());
     if (maxLevel == 0) return result;
 
-    // Scripts; neutral characters join the script around them.
+    // Scripts; within a run of one level, neutral characters (spaces,
+    // punctuation, marks) join the script before them, leading ones the
+    // script after them.
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     std::vector<hb_script_t> scripts(n);
     for (std::size_t i = 0; i < n; ++i) scripts[i] = hb_unicode_script(unicode, points.Chars[i]);
-    hb_script_t current = HB_SCRIPT_COMMON;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (IsNeutralScript(scripts[i])) scripts[i] = current;
-        else current = scripts[i];
-    }
-    current = HB_SCRIPT_COMMON;
-    for (std::size_t i = n; i-- > 0;) {
-        if (IsNeutralScript(scripts[i])) scripts[i] = current;
-        else current = scripts[i];
+    for (std::size_t first = 0; first < n;) {
+        std::size_t last = first;
+        while (last + 1 < n && levels[last + 1] == levels[first]) ++last;
+        hb_script_t current = HB_SCRIPT_COMMON;
+        for (std::size_t i = first; i <= last; ++i) {
+            if (IsNeutralScript(scripts[i])) scripts[i] = current;
+            else current = scripts[i];
+        }
+        current = HB_SCRIPT_COMMON;
+        for (std::size_t i = last + 1; i-- > first;) {
+            if (IsNeutralScript(scripts[i])) scripts[i] = current;
+            else current = scripts[i];
+        }
+        first = last + 1;
     }
 
     // Runs in logical order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/fonts/FontText.h"
 #include "platform/fonts/TFontCatalog.h"
@@ -49,10 +50,22 @@ std::uint8_t SingleByte(std::uint16_t code) {
     return static_cast<std::uint8_t>(std::min<std::uint16_t>(code, 0xFF));
 }
 
+// The host's ANSI code page: the setting TELLARO_ANSI_CODEPAGE, else 1252.
+int HostCodePage() {
+    static const int codePage = [] {
+        const char* value = std::getenv("TELLARO_ANSI_CODEPAGE");
+        if (!value || !*value) return 1252;
+        char* end = nullptr;
+        long number = std::strtol(value, &end, 10);
+        return (*end == '\0' && number > 0 && number < 65536) ? static_cast<int>(number) : 1252;
+    }();
+    return codePage;
+}
+
 }  // namespace
 
 TMeasuringCanvas::TMeasuringCanvas(int pixelsPerInch)
-    : FPixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : ScreenPixelsPerInch) {}
+    : FPixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : ScreenPixelsPerInch), FDefaultCodePage(HostCodePage()) {}
 
 void TMeasuringCanvas::SetPixelsPerInch(int pixelsPerInch) {
     if (pixelsPerInch <= 0 || pixelsPerInch == FPixelsPerInch) return;

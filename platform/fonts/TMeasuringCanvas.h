@@ -41,6 +41,8 @@ public:
     void SetPixelsPerInch(int pixelsPerInch);
     // ANSI code page that the default character set (1) stands for: it gives
     // single-byte codes their characters and the reported character set.
+    // Starts as the host's: the environment variable TELLARO_ANSI_CODEPAGE,
+    // else 1252.
     int DefaultCodePage() const { return FDefaultCodePage; }
     void SetDefaultCodePage(int codePage);
 
@@ -117,7 +119,7 @@ private:
     int CharWidth(char32_t ch) const;
 
     int FPixelsPerInch;
-    int FDefaultCodePage = 1252;
+    int FDefaultCodePage;
     TFontSpec FFont;
     mutable bool FSelected = false;
     mutable const TFontFace* FFace = nullptr;
