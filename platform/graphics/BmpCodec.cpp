@@ -174,6 +174,11 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
 
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
+    // Checked before the bitmap is made, so a short file cannot make it allocate much.
+    auto uncompressedFits = [&] {
+        const std::size_t stride = ((static_cast<std::size_t>(w) * bitCount + 31) / 32) * 4;
+        return stride == 0 || bits.size() / stride >= static_cast<std::size_t>(h);
+    };
     if (bitCount <= 8) {
         const std::size_t maxEntries = std::size_t(1) << bitCount;
         const std::size_t entries = colorsUsed == 0 || colorsUsed > maxEntries ? maxEntries : colorsUsed;
@@ -195,19 +200,19 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
         const TPixelFormat format = bitCount == 1 ? TPixelFormat::pf1bit
                                     : bitCount == 4 ? TPixelFormat::pf4bit
                                                     : TPixelFormat::pf8bit;
+        const bool compressed = compression == BI_RLE8 || compression == BI_RLE4;
+        if (!compressed && !uncompressedFits()) Fail(what, "pixel data is truncated");
         TBitmap bitmap(w, h, format);
         bitmap.SetPalette(std::move(palette));
         if (bitmap.Empty()) return bitmap;
-        if (compression == BI_RLE8 || compression == BI_RLE4) {
+        if (compressed) {
             const std::vector<std::uint8_t> indices = DecodeRLE(bits, w, h, compression == BI_RLE4, what);
             for (int row = 0; row < h; ++row) {
-                const std::uint8_t* source = indices.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(w);
-                for (int x = 0; x < w; ++x) bitmap.SetPixelIndex(x, h - 1 - row, source[x] & (maxEntries - 1));
+                bitmap.SetRowIndices(h - 1 - row, indices.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(w));
             }
             return bitmap;
         }
         const std::size_t stride = ((static_cast<std::size_t>(w) * bitCount + 31) / 32) * 4;
-        if (bits.size() / stride < static_cast<std::size_t>(h)) Fail(what, "pixel data is truncated");
         const std::size_t rowBytes = bitmap.RowBytes();
         const int usedBits = static_cast<int>((static_cast<std::size_t>(w) * bitCount) % 8);
         for (int row = 0; row < h; ++row) {
@@ -231,10 +236,10 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
         }
     }
     const TChannel red(masks[0]), green(masks[1]), blue(masks[2]);
+    if (!uncompressedFits()) Fail(what, "pixel data is truncated");
     TBitmap bitmap(w, h, TPixelFormat::pf24bit);
     if (bitmap.Empty()) return bitmap;
     const std::size_t stride = ((static_cast<std::size_t>(w) * bitCount + 31) / 32) * 4;
-    if (bits.size() / stride < static_cast<std::size_t>(h)) Fail(what, "pixel data is truncated");
     for (int row = 0; row < h; ++row) {
         std::uint8_t* target = bitmap.ScanLine(topDown ? row : h - 1 - row);
         const std::string_view source = bits.substr(static_cast<std::size_t>(row) * stride, stride);

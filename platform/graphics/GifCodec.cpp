@@ -149,12 +149,14 @@ TBitmap DecodeGIF(std::string_view bytes) {
                                                : TPixelFormat::pf8bit;
     TBitmap bitmap(width, height, format);
     bitmap.SetPalette(palette);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width), static_cast<std::uint8_t>(std::max(fill, 0)));
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int fx = x - frame.Left, fy = y - frame.Top;
-            const bool inside = fx >= 0 && fy >= 0 && fx < frame.Width && fy < frame.Height;
-            bitmap.SetPixelIndex(x, y, inside ? pixels[static_cast<std::size_t>(fy) * frame.Width + fx] : fill);
+        const int fy = y - frame.Top;
+        std::fill(row.begin(), row.end(), static_cast<std::uint8_t>(std::max(fill, 0)));
+        if (fy >= 0 && fy < frame.Height) {
+            std::copy_n(pixels.data() + static_cast<std::size_t>(fy) * frame.Width, frame.Width, row.begin() + frame.Left);
         }
+        bitmap.SetRowIndices(y, row.data());
     }
     return bitmap;
 }

@@ -95,7 +95,8 @@ TBitmap DecodeJPEG(std::string_view bytes) {
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     const bool gray = info.jpeg_color_space == JCS_GRAYSCALE;
-    info.out_color_space = cmyk ? JCS_CMYK : gray ? JCS_GRAYSCALE : JCS_RGB;
+    // JCS_EXT_BGR (libjpeg-turbo) decodes straight into the bitmap's blue, green, red rows.
+    info.out_color_space = cmyk ? JCS_CMYK : gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&info);
 
     const int width = static_cast<int>(info.output_width);
@@ -106,17 +107,15 @@ TBitmap DecodeJPEG(std::string_view bytes) {
     } else {
         bitmap.Assign(TBitmap(width, height, TPixelFormat::pf24bit));
     }
-    row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(info.output_components));
+    if (cmyk) row.resize(static_cast<std::size_t>(width) * 4);
     // Adobe writes CMYK inverted.
     const bool inverted = info.saw_Adobe_marker;
     while (info.output_scanline < info.output_height) {
         const int y = static_cast<int>(info.output_scanline);
-        JSAMPROW rows[1] = {row.data()};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
         std::uint8_t* target = bitmap.ScanLine(y);
-        if (gray) {
-            std::copy_n(row.data(), width, target);
-        } else if (cmyk) {
+        JSAMPROW rows[1] = {cmyk ? row.data() : target};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+        if (cmyk) {
             for (int x = 0; x < width; ++x) {
                 const JSAMPLE* p = row.data() + 4 * static_cast<std::size_t>(x);
                 int c = p[0], m = p[1], yl = p[2], k = p[3];
@@ -129,12 +128,6 @@ TBitmap DecodeJPEG(std::string_view bytes) {
                 target[3 * x] = static_cast<std::uint8_t>((yl * k + 127) / 255);
                 target[3 * x + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
                 target[3 * x + 2] = static_cast<std::uint8_t>((c * k + 127) / 255);
-            }
-        } else {
-            for (int x = 0; x < width; ++x) {
-                target[3 * x] = row[3 * x + 2];
-                target[3 * x + 1] = row[3 * x + 1];
-                target[3 * x + 2] = row[3 * x];
             }
         }
     }
@@ -162,14 +155,19 @@ std::string EncodeJPEG(const TBitmap& bitmap, int quality) {
     info.image_width = static_cast<JDIMENSION>(bitmap.Width());
     info.image_height = static_cast<JDIMENSION>(bitmap.Height());
     info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.in_color_space = bitmap.IsPaletted() ? JCS_RGB : JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     // Baseline: 8-bit quantisation tables, sequential Huffman coding.
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        bitmap.CopyRowRGB(static_cast<int>(info.next_scanline), row.data());
+        const int y = static_cast<int>(info.next_scanline);
         JSAMPROW rows[1] = {row.data()};
+        if (bitmap.IsPaletted()) {
+            bitmap.CopyRowRGB(y, row.data());
+        } else {
+            rows[0] = const_cast<JSAMPROW>(bitmap.ScanLine(y));
+        }
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);

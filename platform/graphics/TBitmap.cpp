@@ -300,6 +300,19 @@ void TBitmap::SetPixelIndex(int x, int y, int index) {
     SetIndex(FBits.data() + static_cast<std::size_t>(y) * FRowBytes, x, BitsPerPixel(), index);
 }
 
+void TBitmap::SetRowIndices(int y, const std::uint8_t* indices) {
+    if (!IsPaletted()) throw std::logic_error("TBitmap::SetRowIndices on a 24-bit bitmap");
+    std::uint8_t* row = ScanLine(y);
+    const int bits = BitsPerPixel();
+    const int top = (1 << bits) - 1;
+    if (bits == 8) {
+        std::copy_n(indices, FWidth, row);
+        return;
+    }
+    std::fill_n(row, FRowBytes, std::uint8_t(0));
+    for (int x = 0; x < FWidth; ++x) SetIndex(row, x, bits, indices[x] & top);
+}
+
 void TBitmap::Fill(TColor color) {
     color &= 0xFFFFFF;
     if (Empty()) return;
@@ -312,10 +325,15 @@ void TBitmap::Fill(TColor color) {
     }
     const int bits = BitsPerPixel();
     const int index = NearestIndex(FPalette, color);
-    std::fill(FBits.begin(), FBits.end(), std::uint8_t(0));
-    for (int y = 0; y < FHeight; ++y) {
-        std::uint8_t* row = ScanLine(y);
-        for (int x = 0; x < FWidth; ++x) SetIndex(row, x, bits, index);
+    const std::uint8_t pattern = static_cast<std::uint8_t>(bits == 1 ? (index ? 0xFF : 0x00)
+                                                           : bits == 4 ? (index << 4) | index
+                                                                       : index);
+    std::fill(FBits.begin(), FBits.end(), pattern);
+    // Keep the unused low bits of each row's last byte zero.
+    const int usedBits = static_cast<int>((static_cast<std::size_t>(FWidth) * bits) % 8);
+    if (usedBits != 0) {
+        const std::uint8_t keep = static_cast<std::uint8_t>(0xFF << (8 - usedBits));
+        for (int y = 0; y < FHeight; ++y) ScanLine(y)[FRowBytes - 1] &= keep;
     }
 }
 

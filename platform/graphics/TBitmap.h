@@ -90,6 +90,8 @@ public:
     // Palette index of a paletted bitmap's pixel.
     int PixelIndex(int x, int y) const;
     void SetPixelIndex(int x, int y, int index);
+    // Sets row y of a paletted bitmap from one index per pixel (width bytes), packing them.
+    void SetRowIndices(int y, const std::uint8_t* indices);
     void Fill(TColor color);
 
     bool Transparent() const { return FTransparent; }

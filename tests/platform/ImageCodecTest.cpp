@@ -246,11 +246,19 @@ TEST(JpegCodec, RoundTripAtTheGivenBaselineQuality) {
 TEST(JpegCodec, GreyscaleAndTruncatedFiles) {
     std::vector<std::uint8_t> levels(64, 0);
     for (int i = 32; i < 64; ++i) levels[i] = 255;
-    const std::string jpeg = GrayJpegFile(8, 8, levels);
-    TBitmap gray = DecodeImage(jpeg);
+    TBitmap gray = DecodeImage(JpegFile(8, 8, JCS_GRAYSCALE, levels));
     EXPECT_EQ(gray.PixelFormat(), TPixelFormat::pf8bit);
     EXPECT_LT(ColorRed(gray.Pixel(2, 1)), 16);
     EXPECT_GT(ColorRed(gray.Pixel(2, 6)), 240);
+
+    // Adobe CMYK stores inverted inks: (255, 0, 0, 255) is pure magenta + yellow, i.e. red.
+    std::vector<std::uint8_t> inks;
+    for (int i = 0; i < 64; ++i) inks.insert(inks.end(), {255, 0, 0, 255});
+    TBitmap cmyk = DecodeJPEG(JpegFile(8, 8, JCS_CMYK, inks));
+    EXPECT_EQ(cmyk.PixelFormat(), TPixelFormat::pf24bit);
+    EXPECT_NEAR(ColorRed(cmyk.Pixel(3, 3)), 255, 3);
+    EXPECT_NEAR(ColorGreen(cmyk.Pixel(3, 3)), 0, 3);
+    EXPECT_NEAR(ColorBlue(cmyk.Pixel(3, 3)), 0, 3);
 
     const std::string colour = EncodeJPEG(Quad().Stretched(32, 32), 90);
     for (std::size_t cut : {std::size_t(3), std::size_t(100), colour.size() - 40}) {
@@ -292,4 +300,48 @@ TEST(GifCodec, InterlacedRowsAndBrokenFiles) {
         EXPECT_NE(ErrorOf([&] { DecodeGIF(gif.substr(0, cut)); }).find("GIF image"), std::string::npos) << cut;
     }
     EXPECT_NE(ErrorOf([&] { DecodeGIF(gif.substr(0, 13 + 6) + ";"); }), "");
+}
+
+// Damaged pictures must fail with EImageError, never crash or hang. A fixed seed keeps the
+// run repeatable; under a sanitizer build this also catches memory errors.
+TEST(ImageCodec, DamagedPicturesNeverCrash) {
+    std::vector<std::string> seeds;
+    TBitmap picture(9, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) picture.SetPixel(x, y, MakeColor(x * 25, y * 30, 90));
+    seeds.push_back(EncodeJPEG(picture, 80));
+    std::vector<std::uint8_t> rgba(9 * 7 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 31);
+    seeds.push_back(PngFile(9, 7, PNG_FORMAT_RGBA, rgba.data()));
+    std::vector<std::uint8_t> indices(9 * 7);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i % 5);
+    seeds.push_back(GifFile(10, 8, 1, 1, 9, 7, {kRed, kGreen, kBlue, clBlack, clWhite}, indices, 3, true));
+    seeds.push_back(BmpFile(DibHeader(3, 2, 8, 1, 2) + DibPalette({kRed, kBlue}), Bytes({3, 1, 0, 0, 0, 3, 0, 1, 0, 0, 0, 1})));
+    seeds.push_back(BmpFile(DibHeader(5, 3, 4, 2, 3) + DibPalette({kRed, kGreen, kBlue}), Bytes({4, 0x12, 0, 2, 1, 1, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1})));
+    seeds.push_back(BmpFile(DibHeader(5, 3, 24), std::string(48, '\x33')));
+    seeds.push_back(BmpFile(DibHeader(5, 3, 1) + DibPalette({kRed, kBlue}), std::string(12, '\x55')));
+
+    std::uint32_t state = 12345;
+    auto next = [&] { return state = state * 1664525u + 1013904223u, state >> 8; };
+    int decoded = 0, rejected = 0;
+    for (int i = 0; i < 1000; ++i) {
+        std::string bytes = seeds[next() % seeds.size()];
+        for (int k = 1 + static_cast<int>(next() % 3); k > 0 && !bytes.empty(); --k) {
+            const std::size_t at = next() % bytes.size();
+            switch (next() % 4) {
+                case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (next() % 8))); break;
+                case 1: bytes.resize(at); break;
+                case 2: bytes[at] = static_cast<char>(next()); break;
+                default: bytes.replace(at, 2, bytes.size() - at >= 2 ? "\xFF\xFF" : "\xFF"); break;
+            }
+        }
+        try {
+            TBitmap bitmap = DecodeImage(bytes);
+            ++decoded;
+        } catch (const EImageError&) {
+            ++rejected;
+        }
+    }
+    EXPECT_GT(decoded, 0);
+    EXPECT_GT(rejected, 0);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small picture files made in the test: BMP by hand, PNG with libpng, GIF with giflib,
-// greyscale JPEG with libjpeg. Header-only; the libraries come with tellaro_platform.
+// greyscale and CMYK JPEG with libjpeg. Header-only; the libraries come with tellaro_platform.
 
 #include <gif_lib.h>
 #include <png.h>
@@ -138,8 +138,11 @@ inline std::string GifFile(int screenWidth, int screenHeight, int left, int top,
     return out;
 }
 
-// An 8-bit greyscale baseline JPEG.
-inline std::string GrayJpegFile(int width, int height, const std::vector<std::uint8_t>& levels, int quality = 90) {
+// A baseline JPEG of raw samples: JCS_GRAYSCALE (1 per pixel) or JCS_CMYK (4 per pixel,
+// written with the Adobe marker, so readers take them as Adobe's inverted CMYK).
+inline std::string JpegFile(int width, int height, J_COLOR_SPACE space, const std::vector<std::uint8_t>& samples,
+                            int quality = 90) {
+    const int components = space == JCS_CMYK ? 4 : 1;
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -149,13 +152,13 @@ inline std::string GrayJpegFile(int width, int height, const std::vector<std::ui
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     for (int y = 0; y < height; ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(levels.data() + y * width);
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<std::size_t>(y) * width * components);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
