@@ -111,6 +111,11 @@ void TSQLiteConnection::Attach(const std::string& name) {
         if (strcasecmp(attached.c_str(), name.c_str()) == 0) return;
     Execute("ATTACH DATABASE ? AS " + CheckSqlName(name), {TParam(DatabaseFile(FFolder, name))});
     FAttached.push_back(name);
+    // Write-ahead logging lets the suite's other programs read while this one
+    // writes; with it, a power loss may lose the last commits but never
+    // corrupts the file.
+    Execute("PRAGMA " + name + ".journal_mode = WAL", {});
+    Execute("PRAGMA " + name + ".synchronous = NORMAL", {});
 }
 
 void TSQLiteConnection::Fail(int rc, const std::string& context) const {
