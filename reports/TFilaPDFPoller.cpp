@@ -52,6 +52,7 @@ void TFilaPDFPoller::TimeFilaPDFTimer() {
     const std::string sql = FConexao.Dialect().FilaPDFSelect();
     try {
         FLastTickHadRequest = false;
+        FLastTickError.clear();
         data::TQuery query(FConexao);
         query.SetSQL(sql);
         query.Open();
@@ -69,6 +70,7 @@ void TFilaPDFPoller::TimeFilaPDFTimer() {
         }
         FTimeFilaPDF.SetEnabled(true);
     } catch (const std::exception& e) {
+        FLastTickError = e.what();
         FView.AppendLog(std::string("Erro ") + e.what());
         FView.SetBalloon("Erro", e.what());
         FTimeFilaPDF.SetEnabled(true);

@@ -33,6 +33,8 @@ public:
     const data::TResultSet& UniQryFilaPDF() const { return FUniQryFilaPDF; }
     // Whether the last tick that ran found a pending request.
     bool LastTickHadRequest() const { return FLastTickHadRequest; }
+    // The error the last tick that ran logged ("Erro " lines), empty if none.
+    const std::string& LastTickError() const { return FLastTickError; }
 
 private:
     void HandleRequest(const TFilaPDFRequest& request);
@@ -46,6 +48,7 @@ private:
     data::TResultSet FUniQryFilaPDF;
     bool FInTick = false;
     bool FLastTickHadRequest = false;
+    std::string FLastTickError;
 };
 
 // The result text cut to fit a column of `capacity` characters; a text that is
