@@ -54,6 +54,8 @@ public:
             }
             s.Provider = data::TConnectionSettings::TProvider::SQLServer;
             s.ConnectionString = cs;
+            s.Database.clear();  // made current once it surely exists
+
         }
         FSettings = s;
         FConexao = std::make_unique<data::TConexao>(s);
@@ -73,6 +75,7 @@ public:
         if (IsSQLite()) return;
         Exec("IF DB_ID('CV_PRINCIPAL') IS NULL CREATE DATABASE CV_PRINCIPAL");
         Exec("IF DB_ID('T8_Real') IS NULL CREATE DATABASE T8_Real");
+        FConexao->SetDatabase("T8_Real");
         for (const char* table : {"CV_Whatsapp_Gerar_PDF", "CV_Whatsapp_Fila", "CV_Atualizacoes_Tabelas", "rel_field",
                                   "rel_folder", "rel_item", "rel_join", "rel_table"})
             Exec(std::string("IF OBJECT_ID('CV_PRINCIPAL.dbo.") + table + "') IS NOT NULL DROP TABLE CV_PRINCIPAL.dbo." +
