@@ -123,6 +123,14 @@ TEST_P(PollerTick, RequestsWithoutALayoutOrQueueRowAreSkippedWithoutBlockingOthe
     for (auto ordem : {nullId, zeroId, negativeId}) EXPECT_FALSE(FDb->Fila(ordem).Agendado) << ordem;
 }
 
+TEST_P(PollerTick, ATimerMessageLetThroughDuringATickStartsNoSecondTick) {
+    auto ordem = Pending(1);
+    FView.OnProcessMessages = [&] { Tick(); };
+    Tick();
+    EXPECT_EQ(FJob.Calls.size(), 1u);
+    EXPECT_EQ(FView.Lines, (std::vector<std::string>{"Fila " + N(ordem) + " OK - "}));
+}
+
 TEST_P(PollerTick, AClosedConnectionEndsPollingSilently) {
     Pending(1);
     FDb->Conexao().Close();

@@ -27,7 +27,11 @@ public:
         BalloonTitle = title;
         BalloonText = text;
     }
-    void ProcessMessages() override { ++MessagesProcessed; }
+    void ProcessMessages() override {
+        ++MessagesProcessed;
+        if (OnProcessMessages) OnProcessMessages();
+    }
+    std::function<void()> OnProcessMessages;
 
     std::vector<std::string> Lines;
     std::string BalloonTitle, BalloonText;
