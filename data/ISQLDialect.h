@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "data/TField.h"
+
+namespace data {
+
+// The statement texts of one database family. The maintenance and polling
+// logic is shared; only these texts differ. Names passed in are constants of
+// the program (checked with CheckSqlName); values from outside are never
+// part of a text, they are bound to the "?" markers.
+// `database` is the connection's current database where a statement depends on it.
+class ISQLDialect {
+public:
+    virtual ~ISQLDialect() = default;
+
+    // Existence probe of table creation.
+    virtual std::string TableProbe(const std::string& database, const std::string& table) const = 0;
+    virtual std::string CreateTable(const std::string& database, const std::string& table) const = 0;
+    // Column probe: returns a row when the table has the column.
+    virtual std::string FieldProbe(const std::string& database, const std::string& table,
+                                   const std::string& field) const = 0;
+    // typeText is the program's SQL Server type text ("Varchar(Max)", "DateTime Default GetDate()").
+    virtual std::string AddField(const std::string& database, const std::string& table, const std::string& field,
+                                 const std::string& typeText) const = 0;
+    // Existence probe of the status check.
+    virtual std::string StatusProbe(const std::string& database, const std::string& table) const = 0;
+    // Reads Data_Hora of the table's registry row.
+    virtual std::string RegistryRead(const std::string& database, const std::string& table) const = 0;
+    // Records an update of the table in the registry; code 1 updates the row,
+    // code 2 inserts one, any other code records nothing.
+    virtual std::string RegistryUpdate(const std::string& database, int code, const std::string& table) const = 0;
+    // The five report storage tables with their keys and indexes, as one batch.
+    virtual std::string ReportTables(const std::string& database) const = 0;
+
+    // The queue query of the poller: the oldest pending request.
+    virtual std::string FilaPDFSelect() const = 0;
+    // Records a result; parameters: result text, request number, request number.
+    virtual std::string RecordResult() const = 0;
+    // The declared capacity of CV_Whatsapp_Gerar_PDF.Caminho_PDF in characters.
+    virtual std::string CaminhoPDFCapacity() const = 0;
+    // Reads the capacity from the first column of that query's row; none when unlimited or unknown.
+    virtual std::optional<int> CapacityOf(const TField& field) const = 0;
+};
+
+}  // namespace data

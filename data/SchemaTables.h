@@ -1,0 +1,50 @@
+#pragma once
+
+// Names, type texts and version stamps of the tables this program maintains.
+// They are constants: nothing from outside is ever put into these statements.
+namespace data {
+
+struct TFieldDefinition {
+    const char* Name;
+    const char* TypeText;
+};
+
+inline constexpr const char* KDatabasePrincipal = "CV_Principal";
+inline constexpr const char* KDatabaseReal = "T8_Real";
+
+// The table-version registry.
+inline constexpr const char* KTabelaAtualizacoes = "CV_Atualizacoes_Tabelas";
+inline constexpr TFieldDefinition KCamposAtualizacoes[] = {
+    {"Tabela", "Varchar(50)"},
+    {"Data_Hora", "DateTime"},
+};
+
+// The message queue, created and extended by the start-up maintenance.
+inline constexpr const char* KTabelaFila = "CV_Whatsapp_Fila";
+inline constexpr const char* KVersaoFila = "10/03/2023 22:42:00";
+// After Ordem, in the order in which they are created.
+inline constexpr TFieldDefinition KCamposFila[] = {
+    {"ID_Sessao", "Varchar(20)"},
+    {"Data_Solicitacao", "DateTime Default GetDate()"},
+    {"Data_Agendado", "DateTime"},
+    {"Data_Enviado", "DateTime"},
+    {"Fone_Contato", "Varchar(20)"},
+    {"Nome_Contato", "Varchar(50)"},
+    {"Fone_Loja", "Varchar(20)"},
+    {"Mensagem", "Varchar(Max)"},
+    {"Resposta", "Varchar(Max)"},
+    {"GerarPDF", "Bit Default 0"},
+    {"Rotina_Origem", "Varchar(20)"},
+    {"Ordem_Registro", "Int"},
+    {"Filtro", "Varchar(30)"},
+    {"Prioridade", "Int Default 1"},
+    {"Interpretar", "Bit Default 0"},
+    {"Ordem_Filial_Logado", "Int"},
+};
+
+// The report storage tables; rel_field stands for all five in the registry.
+inline constexpr const char* KTabelaRelField = "rel_field";
+inline constexpr const char* KVersaoRelatorios = "05/05/2022 12:07:00";
+inline constexpr const char* KTabelasRelatorios[] = {"rel_field", "rel_folder", "rel_item", "rel_join", "rel_table"};
+
+}  // namespace data

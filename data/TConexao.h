@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/IConnection.h"
+#include "data/ISQLDialect.h"
+#include "data/TConnectionSettings.h"
+
+namespace data {
+
+// The shared connection `Conexao` of the data module. Every class that issues
+// statements is handed this one object and never opens, closes or frees it.
+// Closed at creation; a statement issued while it is closed fails (implicit
+// connect is off). Local failover: when the link breaks during an operation,
+// the link is reopened once and the operation repeated if it is repeatable
+// (a read); otherwise the operation fails with the error. A link that stays
+// broken leaves the connection open: the next operation tries again.
+class TConexao {
+public:
+    using TConnectionFactory = std::function<std::unique_ptr<IConnection>(const TConnectionSettings&)>;
+    enum class TRepeat { No, Yes };
+
+    TConexao();
+    explicit TConexao(TConnectionSettings settings);
+    ~TConexao();
+    TConexao(const TConexao&) = delete;
+    TConexao& operator=(const TConexao&) = delete;
+
+    // Settings: changed only while closed, except the database (below).
+    const TConnectionSettings& Settings() const { return FSettings; }
+    void SetSettings(const TConnectionSettings& settings);
+    void SetProvider(TConnectionSettings::TProvider provider);
+    void SetServer(const std::string& server);
+    void SetUsername(const std::string& username);
+    void SetPassword(const std::string& password);
+
+    // The current database. Setting it on an open connection changes the
+    // current database of the open link; a name equal to the current one
+    // (after trimming blanks) changes nothing.
+    const std::string& Database() const { return FSettings.Database; }
+    void SetDatabase(const std::string& name);
+
+    bool Connected() const { return FDriver != nullptr; }
+    // Opening raises when the server cannot be reached or refuses the login;
+    // the connection then stays closed.
+    void SetConnected(bool connected);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    const ISQLDialect& Dialect() const;
+
+    // Runs one statement or batch (used by TQuery).
+    TResultSet Execute(const std::string& sql, const std::vector<TParam>& params, TRepeat repeat);
+
+    // Replaces the drivers (tests inject faults through it).
+    void SetConnectionFactory(TConnectionFactory factory);
+    // Called with the text of every statement before it runs (parameter values are not shown).
+    void SetTrace(std::function<void(const std::string&)> trace) { FTrace = std::move(trace); }
+
+    static std::unique_ptr<IConnection> DefaultConnectionFactory(const TConnectionSettings& settings);
+
+private:
+    void Reconnect();
+    void RequireClosed(const char* what) const;
+
+    TConnectionSettings FSettings;
+    TConnectionFactory FFactory;
+    std::unique_ptr<IConnection> FDriver;
+    bool FLinkDown = false;  // a reopening failed; the next operation tries again
+    std::function<void(const std::string&)> FTrace;
+};
+
+}  // namespace data

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/TConexao.h"
+
+namespace data {
+
+// The start-up maintenance of the program's own tables in CV_Principal.
+class TGerenciar_Tabelas {
+public:
+    explicit TGerenciar_Tabelas(TConexao& Conexao) : FConexao(Conexao) {}
+
+    // Brings the registry and CV_Whatsapp_Fila up to date. On an error it stops
+    // where it is and the current database stays CV_Principal; otherwise the
+    // current database is T8_Real afterwards.
+    void Tabelas();
+
+private:
+    TConexao& FConexao;
+};
+
+}  // namespace data

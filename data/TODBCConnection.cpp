@@ -1,0 +1,301 @@
+#include "data/TODBCConnection.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <strings.h>
+
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "data/EDatabaseError.h"
+#include "data/SqlText.h"
+
+namespace data {
+
+namespace {
+
+bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// The diagnostic records of a handle as one error. SQLSTATE class 08 is a
+// broken link.
+EDatabaseError Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, const std::string& fallback) {
+    std::string message, firstState;
+    long firstNative = 0;
+    for (SQLSMALLINT i = 1; i <= 20; ++i) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR text[SQL_MAX_MESSAGE_LENGTH + 1] = {};
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRec(handleType, handle, i, state, &native, text, sizeof text, &length);
+        if (!Succeeded(rc)) break;
+        if (i == 1) {
+            firstState = reinterpret_cast<char*>(state);
+            firstNative = native;
+        }
+        std::string line = TrimBlanks(reinterpret_cast<char*>(text));
+        if (line.empty() || message.find(line) != std::string::npos) continue;
+        if (!message.empty()) message += ' ';
+        message += line;
+    }
+    if (message.empty()) message = fallback;
+    auto kind = firstState.rfind("08", 0) == 0 ? EDatabaseError::dekConnectionLost : EDatabaseError::dekStatement;
+    return EDatabaseError(message, kind, firstState, firstNative);
+}
+
+std::string Braced(const std::string& value) {
+    std::string text = "{";
+    for (char c : value) {
+        if (c == '}') text += '}';
+        text += c;
+    }
+    return text + "}";
+}
+
+class TStatementHandle {
+public:
+    explicit TStatementHandle(SQLHDBC dbc) {
+        if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &FHandle))) {
+            FHandle = SQL_NULL_HSTMT;
+            throw Diagnostics(SQL_HANDLE_DBC, dbc, "cannot create an ODBC statement");
+        }
+    }
+    ~TStatementHandle() {
+        if (FHandle) SQLFreeHandle(SQL_HANDLE_STMT, FHandle);
+    }
+    TStatementHandle(const TStatementHandle&) = delete;
+    TStatementHandle& operator=(const TStatementHandle&) = delete;
+    SQLHSTMT Get() const { return FHandle; }
+
+private:
+    SQLHSTMT FHandle = SQL_NULL_HSTMT;
+};
+
+TField::TType FieldType(SQLSMALLINT sqlType) {
+    switch (sqlType) {
+        case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
+            return TField::TType::Blob;
+        case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_BIT:
+            return TField::TType::Integer;
+        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: case SQL_NUMERIC: case SQL_DECIMAL:
+            return TField::TType::Float;
+        case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP: case SQL_DATETIME:
+            return TField::TType::DateTime;
+        default:
+            return TField::TType::Text;
+    }
+}
+
+void FetchRows(SQLHSTMT st, TResultSet& result) {
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(st, &columns);
+    std::vector<TField::TType> types;
+    for (SQLSMALLINT c = 1; c <= columns; ++c) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!Succeeded(SQLDescribeCol(st, c, name, sizeof name, &nameLength, &sqlType, &size, &digits, &nullable)))
+            throw Diagnostics(SQL_HANDLE_STMT, st, "cannot describe a result column");
+        result.Columns.emplace_back(reinterpret_cast<char*>(name));
+        types.push_back(FieldType(sqlType));
+    }
+    SQLRETURN rc;
+    while (Succeeded(rc = SQLFetch(st))) {
+        std::vector<TField> row;
+        for (SQLSMALLINT c = 1; c <= columns; ++c) {
+            const bool binary = types[c - 1] == TField::TType::Blob;
+            const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
+            char buffer[8192];
+            std::string value;
+            bool isNull = false;
+            for (;;) {
+                SQLLEN indicator = 0;
+                SQLRETURN g = SQLGetData(st, c, cType, buffer, sizeof buffer, &indicator);
+                if (g == SQL_NO_DATA) break;
+                if (!Succeeded(g)) throw Diagnostics(SQL_HANDLE_STMT, st, "cannot read a result column");
+                if (indicator == SQL_NULL_DATA) {
+                    isNull = true;
+                    break;
+                }
+                // A character chunk ends in a terminating zero that is not data.
+                const SQLLEN room = binary ? SQLLEN(sizeof buffer) : SQLLEN(sizeof buffer) - 1;
+                const SQLLEN got = (indicator == SQL_NO_TOTAL || indicator > room) ? room : indicator;
+                value.append(buffer, static_cast<std::size_t>(got));
+                if (g == SQL_SUCCESS) break;
+            }
+            row.push_back(isNull ? TField() : TField(types[c - 1], std::move(value)));
+        }
+        result.Rows.push_back(std::move(row));
+    }
+    if (rc != SQL_NO_DATA) throw Diagnostics(SQL_HANDLE_STMT, st, "cannot fetch a result row");
+}
+
+}  // namespace
+
+TODBCConnection::~TODBCConnection() { Close(); }
+
+std::string TODBCConnection::ConnectionString(const TConnectionSettings& s) {
+    if (!s.ConnectionString.empty()) return s.ConnectionString;
+    std::string text = "DRIVER=" + Braced(s.ODBCDriver) + ";";
+    std::string driver = s.ODBCDriver;
+    for (char& c : driver) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool freeTDS = driver.find("freetds") != std::string::npos;
+    auto comma = s.Server.find(',');
+    if (freeTDS && comma != std::string::npos) {
+        // FreeTDS takes the port apart from the host.
+        text += "SERVER=" + Braced(TrimBlanks(s.Server.substr(0, comma))) + ";";
+        text += "PORT=" + Braced(TrimBlanks(s.Server.substr(comma + 1))) + ";";
+    } else {
+        text += "SERVER=" + Braced(s.Server) + ";";
+    }
+    text += "UID=" + Braced(s.Username) + ";PWD=" + Braced(s.Password) + ";";
+    if (freeTDS) text += "ClientCharset=UTF-8;";
+    return text;
+}
+
+void TODBCConnection::Open(const TConnectionSettings& settings) {
+    Close();
+    SQLHENV env = SQL_NULL_HENV;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        throw EDatabaseError("cannot initialise ODBC");
+    FEnv = env;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+        Close();
+        throw EDatabaseError("cannot create an ODBC connection");
+    }
+    FDbc = dbc;
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLLEN(KLoginTimeoutSeconds)), 0);
+    std::string text = ConnectionString(settings);
+    SQLCHAR completed[1024];
+    SQLSMALLINT completedLength = 0;
+    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, completed,
+                                    sizeof completed, &completedLength, SQL_DRIVER_NOPROMPT);
+    // Neither string may outlive the call: both hold the password.
+    std::fill(text.begin(), text.end(), '\0');
+    std::fill(std::begin(completed), std::end(completed), SQLCHAR(0));
+    if (!Succeeded(rc)) {
+        EDatabaseError error = Diagnostics(SQL_HANDLE_DBC, dbc, "cannot connect to the database server");
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        FDbc = nullptr;
+        Close();
+        throw error;
+    }
+    FLinkBroken = false;
+    try {
+        if (!settings.Database.empty()) UseDatabase(settings.Database);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TODBCConnection::Close() {
+    if (FDbc) {
+        SQLDisconnect(static_cast<SQLHDBC>(FDbc));
+        SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(FDbc));
+    }
+    if (FEnv) SQLFreeHandle(SQL_HANDLE_ENV, static_cast<SQLHENV>(FEnv));
+    FDbc = nullptr;
+    FEnv = nullptr;
+    FLinkBroken = false;
+}
+
+void TODBCConnection::UseDatabase(const std::string& name) {
+    if (!FDbc) throw EDatabaseError("the connection is closed", EDatabaseError::dekConnectionClosed);
+    std::string catalog = CheckSqlName(name);
+    SQLRETURN rc = SQLSetConnectAttr(static_cast<SQLHDBC>(FDbc), SQL_ATTR_CURRENT_CATALOG,
+                                     reinterpret_cast<SQLPOINTER>(catalog.data()), SQL_NTS);
+    if (!Succeeded(rc)) {
+        EDatabaseError error = Diagnostics(SQL_HANDLE_DBC, FDbc, "cannot change the current database");
+        if (error.ConnectionLost()) FLinkBroken = true;
+        throw error;
+    }
+}
+
+TResultSet TODBCConnection::Execute(const std::string& sql, const std::vector<TParam>& params) {
+    if (!FDbc) throw EDatabaseError("the connection is closed", EDatabaseError::dekConnectionClosed);
+    TStatementHandle statement(static_cast<SQLHDBC>(FDbc));
+    SQLHSTMT st = statement.Get();
+
+    std::vector<SQLLEN> indicators(params.size());
+    std::vector<std::int64_t> integers(params.size());
+    std::vector<double> floats(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const TParam& p = params[i];
+        SQLSMALLINT cType = SQL_C_CHAR, sqlType = SQL_VARCHAR;
+        SQLULEN size = 1;
+        SQLPOINTER value = nullptr;
+        SQLLEN bufferLength = 0;
+        switch (p.Type()) {
+            case TParam::TType::Null:
+                indicators[i] = SQL_NULL_DATA;
+                break;
+            case TParam::TType::Integer:
+                integers[i] = p.AsInteger();
+                cType = SQL_C_SBIGINT, sqlType = SQL_BIGINT, size = 19, value = &integers[i];
+                break;
+            case TParam::TType::Float:
+                floats[i] = p.AsFloat();
+                cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE, size = 15, value = &floats[i];
+                break;
+            case TParam::TType::Text:
+            case TParam::TType::Blob: {
+                const bool blob = p.Type() == TParam::TType::Blob;
+                const std::size_t length = p.AsBytes().size();
+                cType = blob ? SQL_C_BINARY : SQL_C_CHAR;
+                sqlType = length > 8000 ? (blob ? SQL_LONGVARBINARY : SQL_LONGVARCHAR)
+                                        : (blob ? SQL_VARBINARY : SQL_VARCHAR);
+                size = length ? length : 1;
+                value = const_cast<char*>(p.AsBytes().data());
+                bufferLength = indicators[i] = static_cast<SQLLEN>(length);
+                break;
+            }
+        }
+        if (!Succeeded(SQLBindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType, size,
+                                        0, value, bufferLength, &indicators[i])))
+            throw Diagnostics(SQL_HANDLE_STMT, st, "cannot bind a parameter");
+    }
+
+    std::string text = sql;
+    SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+    TResultSet result;
+    std::optional<EDatabaseError> firstError;
+    // Walk every result of the batch: an error of a later statement must not
+    // pass for the success of the first one.
+    for (int guard = 0; guard < 1000; ++guard) {
+        if (rc == SQL_ERROR) {
+            EDatabaseError error = Diagnostics(SQL_HANDLE_STMT, st, "the statement failed");
+            if (!firstError) firstError = error;
+            const std::string& state = error.SQLState();
+            if (error.ConnectionLost() || state.rfind("HY", 0) == 0 || state.rfind("IM", 0) == 0) break;
+        } else if (Succeeded(rc)) {
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(st, &columns);
+            if (columns > 0) {
+                if (!result.HasResultSet) {
+                    result.HasResultSet = true;
+                    FetchRows(st, result);
+                }
+            } else {
+                SQLLEN count = -1;
+                if (Succeeded(SQLRowCount(st, &count)) && count >= 0) result.RowsAffected.push_back(count);
+            }
+        } else if (rc == SQL_NO_DATA) {
+            if (guard == 0) result.RowsAffected.push_back(0);  // a searched change that touched nothing
+        } else {
+            if (!firstError) firstError = Diagnostics(SQL_HANDLE_STMT, st, "the statement failed");
+            break;
+        }
+        rc = SQLMoreResults(st);
+        if (rc == SQL_NO_DATA || rc == SQL_INVALID_HANDLE) break;
+    }
+    if (firstError) {
+        if (firstError->ConnectionLost()) FLinkBroken = true;
+        throw *firstError;
+    }
+    return result;
+}
+
+}  // namespace data

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/ISQLDialect.h"
+
+namespace data {
+
+// Microsoft SQL Server. These texts are the contract with existing databases
+// and the suite's other programs: they are kept character for character.
+class TSQLServerDialect : public ISQLDialect {
+public:
+    std::string TableProbe(const std::string& database, const std::string& table) const override;
+    std::string CreateTable(const std::string& database, const std::string& table) const override;
+    std::string FieldProbe(const std::string& database, const std::string& table,
+                           const std::string& field) const override;
+    std::string AddField(const std::string& database, const std::string& table, const std::string& field,
+                         const std::string& typeText) const override;
+    std::string StatusProbe(const std::string& database, const std::string& table) const override;
+    std::string RegistryRead(const std::string& database, const std::string& table) const override;
+    std::string RegistryUpdate(const std::string& database, int code, const std::string& table) const override;
+    std::string ReportTables(const std::string& database) const override;
+    std::string FilaPDFSelect() const override;
+    std::string RecordResult() const override;
+    std::string CaminhoPDFCapacity() const override;
+    std::optional<int> CapacityOf(const TField& field) const override;
+
+    // Lines of a statement list are joined as the original query objects joined them.
+    static constexpr const char* KLineBreak = "\r\n";
+};
+
+}  // namespace data

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/IConnection.h"
+
+struct sqlite3;
+
+namespace data {
+
+// The embedded driver. The "server" is a folder holding one database file per
+// database name ("T8_Real.sqlite", "CV_PRINCIPAL.sqlite"; names compared
+// without case). Every such file is attached under its name, so statements
+// reach any database as "NAME.table"; making a database current attaches it,
+// creating its file when missing.
+class TSQLiteConnection : public IConnection {
+public:
+    TSQLiteConnection() = default;
+    ~TSQLiteConnection() override;
+    TSQLiteConnection(const TSQLiteConnection&) = delete;
+    TSQLiteConnection& operator=(const TSQLiteConnection&) = delete;
+
+    void Open(const TConnectionSettings& settings) override;
+    void Close() override;
+    bool LinkBroken() const override { return false; }
+    void UseDatabase(const std::string& name) override;
+    TResultSet Execute(const std::string& sql, const std::vector<TParam>& params) override;
+
+    // The file that holds the database `name` in the folder.
+    static std::string DatabaseFile(const std::string& folder, const std::string& name);
+    // How long a statement waits for another process's lock before failing.
+    static constexpr int KBusyTimeoutMs = 5000;
+
+private:
+    void Attach(const std::string& name);
+    [[noreturn]] void Fail(int rc, const std::string& context = std::string()) const;
+
+    sqlite3* FDb = nullptr;
+    std::string FFolder;
+    std::vector<std::string> FAttached;
+};
+
+}  // namespace data

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/ISQLDialect.h"
+
+namespace data {
+
+// SQLite, with one attached database per database name: "CV_PRINCIPAL..X"
+// becomes "CV_PRINCIPAL.X", and statements that SQL Server runs in the current
+// database name it explicitly. The catalog probes read sqlite_master and
+// pragma_table_info; GetDate() is the local time with milliseconds.
+class TSQLiteDialect : public ISQLDialect {
+public:
+    std::string TableProbe(const std::string& database, const std::string& table) const override;
+    std::string CreateTable(const std::string& database, const std::string& table) const override;
+    std::string FieldProbe(const std::string& database, const std::string& table,
+                           const std::string& field) const override;
+    std::string AddField(const std::string& database, const std::string& table, const std::string& field,
+                         const std::string& typeText) const override;
+    std::string StatusProbe(const std::string& database, const std::string& table) const override;
+    std::string RegistryRead(const std::string& database, const std::string& table) const override;
+    std::string RegistryUpdate(const std::string& database, int code, const std::string& table) const override;
+    std::string ReportTables(const std::string& database) const override;
+    std::string FilaPDFSelect() const override;
+    std::string RecordResult() const override;
+    std::string CaminhoPDFCapacity() const override;
+    std::optional<int> CapacityOf(const TField& field) const override;
+
+    // The SQLite equivalent of one of the program's SQL Server type texts.
+    static std::string ColumnType(const std::string& typeText);
+    // The server's current date and time, as GetDate() gives it.
+    static constexpr const char* KNow = "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
+};
+
+}  // namespace data

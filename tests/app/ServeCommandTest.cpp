@@ -1,0 +1,221 @@
+// gerador-pdf-cli serve: the unattended poller on the embedded database.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "data/TGerenciar_Tabelas.h"
+#include "support/TestDatabase.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::CliPath;
+using testing_support::RunCommand;
+using testing_support::TBackend;
+using testing_support::TTestDatabase;
+
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// A database folder as the messaging program leaves it: the program's tables,
+// the request table and `count` pending requests, the newest first.
+class ServeCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FDb.OpenFresh();
+        data::TGerenciar_Tabelas(FDb.Conexao()).Tabelas();
+        FDb.CreateGerarPDF();
+        FDb.AddID_Relatorio();
+    }
+    std::vector<std::int64_t> AddRequests(int count) {
+        std::vector<std::int64_t> ordens;
+        for (int i = 0; i < count; ++i) {
+            auto ordem = FDb.AddFila(1);
+            char when[32];
+            std::snprintf(when, sizeof when, "2024-01-01 %02d:%02d:00", 23 - i / 60, 59 - i % 60);
+            FDb.AddRequest(ordem, when);
+            ordens.push_back(ordem);
+        }
+        return ordens;
+    }
+    TTestDatabase FDb{TBackend::SQLite};
+};
+
+TEST_F(ServeCommand, HelpAndUsageErrors) {
+    auto help = RunCommand({CliPath(), "serve", "--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    for (const char* option : {"--sqlite", "--odbc", "--password-file", "--job", "--interval", "--until-idle"})
+        EXPECT_NE(help.Output.find(option), std::string::npos) << option;
+    struct {
+        std::vector<std::string> Args;
+        const char* Message;
+    } cases[] = {
+        {{}, "either --sqlite DIR or --odbc SERVER"},
+        {{"--sqlite", "a", "--odbc", "b", "--job", "trivial"}, "either --sqlite DIR or --odbc SERVER"},
+        {{"--sqlite", "a"}, "--job trivial"},
+        {{"--sqlite", "a", "--job", "trivial", "--interval", "soon"}, "--interval needs"},
+        {{"--sqlite"}, "--sqlite needs a value"},
+        {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {CliPath(), "serve"};
+        argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+        auto r = RunCommand(argv);
+        EXPECT_EQ(r.ExitCode, 2) << c.Message;
+        EXPECT_NE(r.Output.find(c.Message), std::string::npos) << r.Output;
+    }
+}
+
+TEST_F(ServeCommand, ServesPendingRequestsOldestFirstUntilIdle) {
+    auto ordens = AddRequests(3);
+    FDb.Conexao().Close();
+    auto r = RunCommand({CliPath(), "serve", "--sqlite", FDb.Folder(), "--job", "trivial", "--interval", "1",
+                         "--until-idle"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Output;
+    const std::string result = " OK - Erro report engine not available in this build";
+    EXPECT_EQ(LinesStartingWith(r.Output, "Fila "),
+              (std::vector<std::string>{"Fila " + std::to_string(ordens[2]) + result,
+                                        "Fila " + std::to_string(ordens[1]) + result,
+                                        "Fila " + std::to_string(ordens[0]) + result}));
+    FDb.Conexao().Open();
+    for (auto ordem : ordens) EXPECT_TRUE(FDb.Request(ordem).Handled);
+}
+
+TEST_F(ServeCommand, DatabaseFailuresEndWithStatusOne) {
+    auto missing = RunCommand({CliPath(), "serve", "--sqlite", FDb.Folder() + "/missing", "--job", "trivial"});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_NE(missing.Output.find("cannot connect"), std::string::npos) << missing.Output;
+
+    FDb.DropTable("CV_Whatsapp_Gerar_PDF");
+    FDb.Conexao().Close();
+    auto refused = RunCommand({CliPath(), "serve", "--sqlite", FDb.Folder(), "--job", "trivial", "--interval", "1",
+                               "--until-idle"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(LinesStartingWith(refused.Output, "Erro ").size(), 1u) << refused.Output;
+}
+
+TEST_F(ServeCommand, ThePasswordIsNeverShown) {
+    const std::string secret = "TopSecret-4711";
+    const std::string file = FDb.Folder() + "/password";
+    std::ofstream(file) << secret << "\n";
+    auto r = RunCommand({CliPath(), "serve", "--odbc", "127.0.0.1,1", "--user", "sa", "--password-file", file, "--job",
+                         "trivial"});
+    EXPECT_EQ(r.ExitCode, 1) << r.Output;
+    EXPECT_EQ(r.Output.find(secret), std::string::npos) << r.Output;
+    auto unreadable = RunCommand({CliPath(), "serve", "--odbc", "h,1", "--password-file", file + "x", "--job", "trivial"});
+    EXPECT_EQ(unreadable.ExitCode, 2);
+}
+
+// Runs serve in the background and stops it with a signal.
+class TServeProcess {
+public:
+    explicit TServeProcess(const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&FPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        FOut = fds[0];
+    }
+    ~TServeProcess() {
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+        }
+        close(FOut);
+    }
+    // Reads output until it holds `text` (at most five seconds).
+    bool WaitFor(const std::string& text) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (FOutput.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end || !ReadSome(100)) return false;
+        }
+        return true;
+    }
+    // Sends the signal and returns the exit status (-1 if it does not end within five seconds).
+    int Stop(int signal) {
+        kill(FPid, signal);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int status = 0;
+        while (waitpid(FPid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) return -1;
+            ReadSome(20);
+        }
+        FPid = -1;
+        while (ReadSome(0)) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    const std::string& Output() const { return FOutput; }
+
+private:
+    bool ReadSome(int timeoutMs) {
+        pollfd p{FOut, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return timeoutMs > 0;
+        char buffer[4096];
+        ssize_t n = read(FOut, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        FOutput.append(buffer, n);
+        return true;
+    }
+    pid_t FPid = -1;
+    int FOut = -1;
+    std::string FOutput;
+};
+
+TEST_F(ServeCommand, SigtermAndSigintStopItCleanly) {
+    FDb.Conexao().Close();
+    for (int signal : {SIGTERM, SIGINT}) {
+        TServeProcess serve({CliPath(), "serve", "--sqlite", FDb.Folder(), "--job", "trivial"});
+        ASSERT_TRUE(serve.WaitFor("polling every 10000 ms")) << serve.Output();
+        EXPECT_EQ(serve.Stop(signal), 0) << serve.Output();
+        EXPECT_NE(serve.Output().find(signal == SIGTERM ? "stopped by SIGTERM" : "stopped by SIGINT"),
+                  std::string::npos)
+            << serve.Output();
+    }
+}
+
+TEST_F(ServeCommand, AStopNeverCutsATickShort) {
+    auto ordens = AddRequests(150);
+    FDb.Conexao().Close();
+    TServeProcess serve({CliPath(), "serve", "--sqlite", FDb.Folder(), "--job", "trivial", "--interval", "0"});
+    ASSERT_TRUE(serve.WaitFor("Fila ")) << serve.Output();
+    EXPECT_EQ(serve.Stop(SIGTERM), 0) << serve.Output();
+    // Every request is either fully recorded and logged, or still pending.
+    const auto logged = LinesStartingWith(serve.Output(), "Fila ");
+    FDb.Conexao().Open();
+    std::size_t handled = 0;
+    for (auto ordem : ordens) {
+        auto row = FDb.Request(ordem);
+        if (!row.Handled) continue;
+        ++handled;
+        EXPECT_EQ(row.Caminho_PDF, "Erro report engine not available in this build");
+        EXPECT_TRUE(FDb.Fila(ordem).Agendado) << ordem;
+    }
+    EXPECT_EQ(handled, logged.size());
+    EXPECT_GE(handled, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The SQL Server statement texts are the contract with existing databases and
+// the suite's other programs: each one is compared with its fixed text.
+
+#include <gtest/gtest.h>
+
+#include "data/EDatabaseError.h"
+#include "data/TSQLServerDialect.h"
+
+namespace {
+
+using data::TSQLServerDialect;
+
+const TSQLServerDialect kDialect;
+
+struct TTextCase {
+    const char* Name;
+    std::string Actual;
+    std::string Expected;
+};
+
+TEST(SQLServerDialect, StatementTextsAreExact) {
+    const std::vector<TTextCase> cases = {
+        {"table probe", kDialect.TableProbe("CV_Principal", "CV_Whatsapp_Fila"),
+         "SELECT * FROM SYSOBJECTS  WHERE XTYPE = 'U' AND NAME = 'CV_Whatsapp_Fila'"},
+        {"create table", kDialect.CreateTable("CV_Principal", "CV_Whatsapp_Fila"),
+         "Create Table CV_Whatsapp_Fila(Ordem int identity(1,1) not null)"},
+        {"column probe", kDialect.FieldProbe("CV_Principal", "CV_Whatsapp_Fila", "Data_Agendado"),
+         "select tb.name as 'CV_Whatsapp_Fila',\r\n"
+         " co.name as 'Data_Agendado' \r\n"
+         "from syscolumns as co \r\n"
+         "inner join \r\n"
+         "sysobjects as tb on (tb.id=co.id) \r\n"
+         "where tb.name = 'CV_Whatsapp_Fila'\r\n"
+         " and co.name = 'Data_Agendado'"},
+        {"add column", kDialect.AddField("CV_Principal", "CV_Whatsapp_Fila", "Data_Solicitacao",
+                                         "DateTime Default GetDate()"),
+         "Alter Table CV_Whatsapp_Fila add Data_Solicitacao DateTime Default GetDate()"},
+        {"status probe", kDialect.StatusProbe("CV_Principal", "rel_field"),
+         "SELECT * FROM CV_Principal..SYSOBJECTS  WHERE XTYPE = 'U' AND NAME = 'rel_field'"},
+        {"registry read", kDialect.RegistryRead("CV_Principal", "CV_Whatsapp_Fila"),
+         " SET DATEFORMAT dmy; Select Data_Hora From CV_Atualizacoes_Tabelas  Where Tabela = 'CV_Whatsapp_Fila'"},
+        {"registry update, code 1", kDialect.RegistryUpdate("CV_Principal", 1, "CV_Whatsapp_Fila"),
+         " SET DATEFORMAT dmy; \r\n"
+         "Update CV_Atualizacoes_Tabelas  Set Data_Hora = Getdate() Where Tabela = 'CV_Whatsapp_Fila'"},
+        {"registry update, code 2", kDialect.RegistryUpdate("CV_Principal", 2, "rel_field"),
+         " SET DATEFORMAT dmy; \r\n"
+         "Insert Into CV_Atualizacoes_Tabelas  (Data_Hora,Tabela) Values (Getdate(),'rel_field')"},
+        {"registry update, code 0", kDialect.RegistryUpdate("CV_Principal", 0, "rel_field"), " SET DATEFORMAT dmy; "},
+        {"queue query", kDialect.FilaPDFSelect(),
+         " Select top 1    Ordem_Fila,    PDF.Data_Hora,    PDF.Data_Hora_Gerado,    PDF.Caminho_PDF,    "
+         "Fila.ID_Relatorio,    Fila.Rotina_Origem,    Fila.Ordem_Registro,    Fila.Filtro,    Fila.Fone_Contato  "
+         "From CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF PDF  Inner Join CV_PRINCIPAL..CV_Whatsapp_Fila Fila   "
+         "On Fila.Ordem = PDF.Ordem_Fila  Where 1 = 1    and PDF.Data_Hora_Gerado is null    "
+         "and Fila.ID_Relatorio > 0  Order by PDF.Data_Hora Asc "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
+}
+
+TEST(SQLServerDialect, RecordingBindsTheValuesAndNamesBothTablesInFull) {
+    const std::string text = kDialect.RecordResult();
+    EXPECT_EQ(text.rfind(" SET DATEFORMAT dmy; ", 0), 0u);
+    EXPECT_NE(text.find("Update CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF Set Data_Hora_Gerado = GetDate(), "
+                        "Caminho_PDF = ? Where Ordem_Fila = ?"),
+              std::string::npos);
+    EXPECT_NE(text.find("Update CV_PRINCIPAL..CV_Whatsapp_Fila Set Data_Agendado = GetDate(), Prioridade = 0 "
+                        "Where Ordem = ?"),
+              std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '?'), 3);
+    EXPECT_EQ(text.find('\''), std::string::npos) << "no value is spliced into the batch";
+}
+
+TEST(SQLServerDialect, ReportTablesBatchDefinesEveryTableAndIndexInOrder) {
+    const std::string batch = kDialect.ReportTables("CV_Principal");
+    const char* inOrder[] = {
+        "Create Table rel_field (",
+        "Primary Key (table_name, field_name));",
+        "Create Unique Index rel_table_field_name_idx On rel_field (table_name, field_name);",
+        "Create Unique Index rel_table_field_alias_idx On dbo.rel_field (table_name, field_alias);",
+        "Create Table rel_folder (",
+        "folder_id int NOT NULL IDENTITY(1, 1), folder_name varchar(60), parent_id int,",
+        "Primary Key (folder_name, parent_id));",
+        "Create Index folder_idx On rel_folder (folder_id);",
+        "Create Index parent_idx On rel_folder (parent_id);",
+        "Create Table rel_item (",
+        "item_id int NOT NULL IDENTITY(1, 1), folder_id int, id_online int, item_name varchar(60),",
+        "[deleted] datetime, template image,",
+        "Seguranca varchar(50),",
+        "Primary Key (folder_id, item_name, item_type, modified));",
+        "Create Index item_id_idx On rel_item (item_id);",
+        "Create Index folder_item_name_idx On rel_item (folder_id, item_type, item_name);",
+        "Create Table rel_join (",
+        "Primary Key (table_name1, table_name2));",
+        "Create Unique Index rel_table1_table2_idx On rel_join (table_name1, table_name2);",
+        "Create Table rel_table (",
+        "table_name varchar(60), table_alias varchar(60) NOT NULL,",
+        "Create Unique Index table_name_idx On rel_table (table_name);",
+    };
+    std::size_t pos = 0;
+    for (const char* part : inOrder) {
+        auto found = batch.find(part, pos);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << part;
+        pos = found + 1;
+    }
+}
+
+TEST(SQLServerDialect, QuotesTextLiteralsAndRefusesNamesThatAreNotPlain) {
+    // Names are constants of the program; anything else is refused before it reaches a statement.
+    for (const char* bad : {"x'; DROP TABLE y; --", "a b", "", "1abc", "rel.item"}) {
+        EXPECT_THROW(kDialect.TableProbe("CV_Principal", bad), data::EDatabaseError) << bad;
+        EXPECT_THROW(kDialect.StatusProbe(bad, "rel_item"), data::EDatabaseError) << bad;
+        EXPECT_THROW(kDialect.AddField("CV_Principal", "rel_item", bad, "int"), data::EDatabaseError) << bad;
+    }
+}
+
+TEST(SQLServerDialect, CapacityOfCaminhoPDF) {
+    using data::TField;
+    EXPECT_EQ(kDialect.CapacityOf(TField(TField::TType::Integer, "250")), 250);
+    EXPECT_EQ(kDialect.CapacityOf(TField(TField::TType::Integer, "-1")), std::nullopt) << "varchar(max)";
+    EXPECT_EQ(kDialect.CapacityOf(TField()), std::nullopt);
+}
+
+}  // namespace
