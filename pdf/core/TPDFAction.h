@@ -23,6 +23,8 @@ public:
     virtual void WriteBoundsRect() {}
     // Records the position as the offset and appends the annotation's bytes.
     virtual void SaveAction(std::int64_t position) = 0;
+    // True for form-field annotations, which the interactive form lists.
+    virtual bool IsFormField() const { return false; }
 
     // Microns: left, top, left + width, top + height of the draw command.
     TRect ActionBounds;

@@ -169,3 +169,50 @@ std::string CheckCharacter(TPDFFormFieldType fieldType) {
 }
 
 }  // namespace pdf::TPDFUtils
+
+namespace pdf::TPDFUtils {
+
+std::int64_t WriteLengthPlaceholder(platform::TStream& stream) {
+    std::int64_t position = stream.Position();
+    stream.Write("         \r\n");
+    return position;
+}
+
+void PatchLength(platform::TStream& stream, std::int64_t placeholderPosition, std::int64_t length) {
+    if (length < 0 || length > 999999999)
+        throw EPDFError("stream of " + std::to_string(length) + " bytes is too long for a PDF stream of this writer");
+    std::int64_t end = stream.Position();
+    stream.Seek(placeholderPosition);
+    stream.Write(std::to_string(length));
+    stream.Seek(end);
+}
+
+namespace {
+
+std::string Pad(int value, int width) {
+    std::string s = std::to_string(value < 0 ? -value : value);
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    return s;
+}
+
+// Hours = bias / -60 truncated, "+" when zero or positive; minutes = |bias mod 60|.
+std::string Offset(int bias, const char* separator) {
+    int hours = bias / -60;
+    int minutes = bias % 60;
+    if (minutes < 0) minutes = -minutes;
+    return std::string(hours >= 0 ? "+" : "-") + Pad(hours, 2) + separator + Pad(minutes, 2);
+}
+
+}  // namespace
+
+std::string PDFDateText(int year, int month, int day, int hour, int minute, int second, int bias) {
+    return "D:" + Pad(year, 4) + Pad(month, 2) + Pad(day, 2) + Pad(hour, 2) + Pad(minute, 2) + Pad(second, 2) +
+           Offset(bias, "'");
+}
+
+std::string XMPDateText(int year, int month, int day, int hour, int minute, int second, int bias) {
+    return Pad(year, 4) + "-" + Pad(month, 2) + "-" + Pad(day, 2) + "T" + Pad(hour, 2) + ":" + Pad(minute, 2) + ":" +
+           Pad(second, 2) + Offset(bias, ":");
+}
+
+}  // namespace pdf::TPDFUtils

@@ -77,3 +77,20 @@ std::string EncryptRC4(std::string_view key, std::string_view data);
 std::string EncryptAES(std::string_view key, std::string_view data);
 
 }  // namespace pdf::TPDFUtils
+
+namespace pdf::TPDFUtils {
+
+// Stream objects write their length as nine spaces and patch it afterwards.
+// Writes the placeholder and CR LF; returns the placeholder's position.
+std::int64_t WriteLengthPlaceholder(platform::TStream& stream);
+// Writes the length over the placeholder and returns to the end of the stream.
+// Raises when the length does not fit nine digits.
+void PatchLength(platform::TStream& stream, std::int64_t placeholderPosition, std::int64_t length);
+
+// PDF date of the information dictionary: "D:" YYYYMMDDHHMMSS, sign, HH ' MM
+// from the standard time-zone bias (minutes to add to local time for UTC).
+std::string PDFDateText(int year, int month, int day, int hour, int minute, int second, int bias);
+// XMP date: YYYY-MM-DDTHH:MM:SS, sign, HH : MM.
+std::string XMPDateText(int year, int month, int day, int hour, int minute, int second, int bias);
+
+}  // namespace pdf::TPDFUtils
