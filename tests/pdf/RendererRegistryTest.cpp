@@ -10,6 +10,7 @@
 #include "pdf/core/TPDFRenderer.h"
 #include "pdf/core/TPDFRendererClass.h"
 #include "pdf/core/TPDFRendererManager.h"
+#include "RendererRegistryGuard.h"
 
 using namespace pdf;
 
@@ -35,22 +36,15 @@ TEST_RENDERER(TTestRendererCell, TDrawTableGridCell)
 TEST_RENDERER(TTestRendererLine, TDrawLine)
 TEST_RENDERER(TTestRendererLine2, TDrawLine)
 
-// Puts the registry back as it was, whatever the test did.
 class RendererRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
-        FSaved = TPDFRendererManager::RegisteredClasses();
-        for (auto* c : FSaved) TPDFRendererManager::UnregisterRenderer(c);
         for (auto* c : {TTestRendererGeneric::StaticClass(), TTestRendererText::StaticClass(),
                         TTestRendererShape::StaticClass(), TTestRendererCell::StaticClass(),
                         TTestRendererLine::StaticClass()})
             TPDFRendererManager::RegisterRenderer(c);
     }
-    void TearDown() override {
-        for (auto* c : TPDFRendererManager::RegisteredClasses()) TPDFRendererManager::UnregisterRenderer(c);
-        for (auto* c : FSaved) TPDFRendererManager::RegisterRenderer(c);
-    }
-    std::vector<const TPDFRendererClass*> FSaved;
+    TRendererRegistryGuard FGuard;
 };
 
 TEST_F(RendererRegistry, LookupWalksTheClassChain) {
