@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <memory>
+
 #include "platform/Exception.h"
 
 namespace platform {
@@ -16,21 +18,44 @@ int ZlibLevelValue(TZlibLevel level) {
     return Z_DEFAULT_COMPRESSION;
 }
 
+namespace {
+
+// One deflate state per level and thread, reset between uses: setting a state
+// up allocates and clears about 256 KiB, which would dominate small streams.
+class TDeflater {
+public:
+    explicit TDeflater(int level) {
+        if (deflateInit2(&FStream, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw Exception("zlib: cannot start compression");
+    }
+    ~TDeflater() { deflateEnd(&FStream); }
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
+
+    std::string Compress(std::string_view data) {
+        deflateReset(&FStream);
+        std::string out(deflateBound(&FStream, static_cast<uLong>(data.size())), '\0');
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        FStream.avail_in = static_cast<uInt>(data.size());
+        FStream.next_out = reinterpret_cast<Bytef*>(out.data());
+        FStream.avail_out = static_cast<uInt>(out.size());
+        int rc = deflate(&FStream, Z_FINISH);
+        if (rc != Z_STREAM_END) throw Exception("zlib: compression failed (" + std::to_string(rc) + ")");
+        out.resize(FStream.total_out);
+        return out;
+    }
+
+private:
+    z_stream FStream{};
+};
+
+}  // namespace
+
 std::string ZlibCompress(std::string_view data, TZlibLevel level) {
-    z_stream zs{};
-    if (deflateInit2(&zs, ZlibLevelValue(level), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Exception("zlib: cannot start compression");
-    std::string out(deflateBound(&zs, static_cast<uLong>(data.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&zs, Z_FINISH);
-    std::size_t produced = zs.total_out;
-    deflateEnd(&zs);
-    if (rc != Z_STREAM_END) throw Exception("zlib: compression failed (" + std::to_string(rc) + ")");
-    out.resize(produced);
-    return out;
+    thread_local std::unique_ptr<TDeflater> deflaters[4];
+    auto& deflater = deflaters[static_cast<int>(level)];
+    if (!deflater) deflater = std::make_unique<TDeflater>(ZlibLevelValue(level));
+    return deflater->Compress(data);
 }
 
 std::string ZlibDecompress(std::string_view data) {
