@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pdf/core/TDrawCalc.h"
+#include "pdf/core/TDrawCheckBox.h"
 #include "pdf/core/TDrawCommandClass.h"
 #include "pdf/core/TDrawLine.h"
 #include "pdf/core/TDrawRichText.h"
@@ -35,6 +38,19 @@ TEST_RENDERER(TTestRendererShape, TDrawShape)
 TEST_RENDERER(TTestRendererCell, TDrawTableGridCell)
 TEST_RENDERER(TTestRendererLine, TDrawLine)
 TEST_RENDERER(TTestRendererLine2, TDrawLine)
+
+// A renderer unit as the renderer folders write them: it registers itself.
+class TStartupRenderer : public TCountingRenderer {
+    PDF_RENDERER_CLASS()
+};
+PDF_DEFINE_RENDERER_CLASS(TStartupRenderer, TDrawCheckBox)
+PDF_REGISTER_RENDERER(TStartupRenderer)
+
+TEST(RendererUnits, RegisterThemselvesWhenTheProgramStarts) {
+    auto classes = TPDFRendererManager::RegisteredClasses();
+    EXPECT_NE(std::find(classes.begin(), classes.end(), TStartupRenderer::StaticClass()), classes.end());
+    EXPECT_EQ(TStartupRenderer::StaticClass()->ClassName(), "TStartupRenderer");
+}
 
 class RendererRegistry : public ::testing::Test {
 protected:
