@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <thread>
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/EReportError.h"
@@ -10,6 +11,11 @@
 #include "platform/Stream.h"
 
 namespace pdf {
+
+namespace {
+// Static initialisation runs on the program's main thread.
+const std::thread::id kMainThread = std::this_thread::get_id();
+}  // namespace
 
 std::unique_ptr<platform::TStream> TFileDevice::CreateOutputStream(const std::string& fileName) {
     return std::make_unique<platform::TFileStream>(fileName, platform::TFileStream::TMode::Create);
@@ -51,7 +57,8 @@ void TFileDevice::EndJob() {
     if (auto* file = dynamic_cast<platform::TFileStream*>(stream.get())) file->Close();
     stream.reset();
     TStreamDevice::EndJob();
-    if (!FSuppressOpen && !FFileName.empty() && GetOpenFile()) {
+    // Only a job of the main thread opens a viewer; unattended jobs never do.
+    if (!FSuppressOpen && !FFileName.empty() && GetOpenFile() && std::this_thread::get_id() == kMainThread) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(FFileName, ec)) platform::OpenWithDefaultProgram(FFileName);
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "RendererRegistryGuard.h"
 #include "pdf/core/DeviceRegistry.h"
@@ -446,6 +447,12 @@ TEST_F(PDFDevice, TheFinishedFileIsOpenedWhenAsked) {
     EXPECT_EQ(opened, std::vector<std::string>{file});
     TPDFDevice quiet;
     Print(quiet, pages, "quiet.pdf");
+    EXPECT_EQ(opened.size(), 1u);
+    std::thread worker([&] {  // a job off the main thread never opens a viewer
+        TPDFDevice background;
+        Print(background, pages, "background.pdf", &settings);
+    });
+    worker.join();
     EXPECT_EQ(opened.size(), 1u);
 }
 
