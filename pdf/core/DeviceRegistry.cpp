@@ -1,0 +1,59 @@
+#include "pdf/core/DeviceRegistry.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "pdf/core/TDeviceClass.h"
+
+namespace pdf {
+
+namespace {
+
+struct TRegistry {
+    std::mutex Lock;
+    std::vector<const TDeviceClass*> Classes;
+};
+
+TRegistry& Registry() {
+    static TRegistry registry;
+    return registry;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RegisterDevice(const TDeviceClass* deviceClass) {
+    auto& r = Registry();
+    std::lock_guard lock(r.Lock);
+    if (std::find(r.Classes.begin(), r.Classes.end(), deviceClass) == r.Classes.end()) r.Classes.push_back(deviceClass);
+}
+
+void UnRegisterDevice(const TDeviceClass* deviceClass) {
+    auto& r = Registry();
+    std::lock_guard lock(r.Lock);
+    r.Classes.erase(std::remove(r.Classes.begin(), r.Classes.end(), deviceClass), r.Classes.end());
+}
+
+const TDeviceClass* FindDeviceClass(std::string_view deviceName) {
+    auto& r = Registry();
+    std::lock_guard lock(r.Lock);
+    for (const TDeviceClass* c : r.Classes)
+        if (SameText(c->DeviceName(), deviceName)) return c;
+    return nullptr;
+}
+
+std::vector<const TDeviceClass*> RegisteredDevices() {
+    auto& r = Registry();
+    std::lock_guard lock(r.Lock);
+    return r.Classes;
+}
+
+}  // namespace pdf

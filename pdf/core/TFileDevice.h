@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf/core/TStreamDevice.h"
+
+namespace pdf {
+
+// A device that writes a file: the output file is created (or truncated) at
+// job start and closed at job end; the pages that reach the device are
+// filtered; the finished file can be opened with the desktop's viewer.
+class TFileDevice : public TStreamDevice {
+public:
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& fileName) { FFileName = fileName; }
+
+    // Creates the output file; raises EReportError "Não foi possível abrir o
+    // arquivo: <name>." when it cannot. Without a file name there is no stream.
+    void StartJob() override;
+    // Filters the page (cancelled job, page range, message pages), switches
+    // files when a page starts a new output file, then SavePageToFile.
+    void ReceivePage(TPage& page) override;
+    // Closes the file, then opens it when GetOpenFile says so.
+    void EndJob() override;
+    // Frees the output stream (the file stays; subclasses decide).
+    void CancelJob() override;
+
+    // The pages to write, by absolute page number ("1-3,5,9-"); empty means all.
+    void SetPageRange(const std::string& range);
+    const std::string& PageRange() const { return FPageRange; }
+    // Pages of a pass that is not the final one are skipped (true by default).
+    bool FinalPagesOnly() const { return FFinalPagesOnly; }
+    void SetFinalPagesOnly(bool v) { FFinalPagesOnly = v; }
+    // Whether a page marked NewJob starts a new file (true by default).
+    bool AllowNewFiles() const { return FAllowNewFiles; }
+    void SetAllowNewFiles(bool v) { FAllowNewFiles = v; }
+    // The engine's own OpenFile flag.
+    bool OpenFile() const { return FOpenFile; }
+    void SetOpenFile(bool v) { FOpenFile = v; }
+    virtual bool GetOpenFile() const { return FOpenFile; }
+
+    bool PageInRange(int absolutePageNo) const;
+
+protected:
+    virtual void SavePageToFile(TPage& page) = 0;
+    // The job's output stream: a file created for reading and writing.
+    virtual std::unique_ptr<platform::TStream> CreateOutputStream(const std::string& fileName);
+    // Removes the named file when it is a regular file (never a device node).
+    static void DeleteOutputFile(const std::string& fileName);
+
+    std::string FFileName;
+    bool FOpenFile = false;
+
+private:
+    std::string FPageRange;
+    std::vector<std::pair<int, int>> FPageRanges;
+    bool FFinalPagesOnly = true;
+    bool FAllowNewFiles = true;
+    bool FSuppressOpen = false;
+    int FPagesReceived = 0;
+};
+
+}  // namespace pdf

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "pdf/core/DrawTypes.h"
+
+namespace pdf {
+
+// Two-colour gradient fill of a shape; gsNone means no gradient.
+class TGradient {
+public:
+    TGradientStyle Style = gsNone;
+    TColor StartColor = clWhite;
+    TColor EndColor = clBlack;
+
+    friend bool operator==(const TGradient&, const TGradient&) = default;
+};
+
+}  // namespace pdf

@@ -1,0 +1,24 @@
+#include "pdf/core/TPDFFontManager.h"
+
+#include "pdf/core/TPDFFont.h"
+
+namespace pdf {
+
+int TPDFFontManager::IndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < FPDFFontList.size(); ++i)
+        if (FPDFFontList[i]->RawFontName() == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string TPDFFontManager::GetSubNameForFontName(const std::string& name) const {
+    int i = IndexOf(name);
+    return i < 0 ? name : FPDFFontList[static_cast<std::size_t>(i)]->FontName();
+}
+
+TPDFFont* TPDFFontManager::GetFontForName(const std::string& name) const {
+    for (auto it = FPDFFontList.rbegin(); it != FPDFFontList.rend(); ++it)
+        if ((*it)->RawFontName() == name) return *it;
+    return nullptr;
+}
+
+}  // namespace pdf

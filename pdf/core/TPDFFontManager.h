@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pdf {
+
+class TPDFFont;
+
+// The font register of a job: fonts in registration order. The object table
+// owns the fonts; the register only lists them.
+class TPDFFontManager {
+public:
+    void AddFont(TPDFFont* font) { FPDFFontList.push_back(font); }
+    // Index of the first font whose raw name is exactly name, else -1.
+    int IndexOf(const std::string& name) const;
+    bool FontExists(const std::string& name) const { return IndexOf(name) >= 0; }
+    // The first such font's name with its subset prefix; name itself when there is none.
+    std::string GetSubNameForFontName(const std::string& name) const;
+    // The last font of that raw name, or nullptr.
+    TPDFFont* GetFontForName(const std::string& name) const;
+    int GetPDFFontCount() const { return static_cast<int>(FPDFFontList.size()); }
+    TPDFFont* GetPDFFontForIndex(int index) const { return FPDFFontList.at(static_cast<std::size_t>(index)); }
+    void Clear() { FPDFFontList.clear(); }
+
+private:
+    std::vector<TPDFFont*> FPDFFontList;
+};
+
+}  // namespace pdf

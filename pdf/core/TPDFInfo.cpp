@@ -1,0 +1,38 @@
+#include "pdf/core/TPDFInfo.h"
+
+#include "pdf/core/TPDFUtils.h"
+#include "platform/CodePage.h"
+
+namespace pdf {
+
+namespace {
+constexpr const char* kProducer = "Gerador de PDF Tellaro";
+}
+
+std::string TPDFInfo::EncodeString(const std::string& text) const {
+    if (!FEncryptionKey.empty())
+        return TPDFUtils::BytesToHex(
+            TPDFUtils::EncryptString(text, FEncryptionKey, FEncryptionType, FKeyLength, 0, FReferenceNumber));
+    if (platform::HasCharAbove(text, 0xFF)) return "FEFF" + TPDFUtils::BytesToHex(platform::Utf8ToUtf16BE(text), true);
+    return TPDFUtils::StrToHex(text);
+}
+
+void TPDFInfo::Write(platform::TStream* outputStream, int objectNumber) {
+    TPDFObject::Write(outputStream, objectNumber);
+    WriteLine(std::to_string(objectNumber) + " 0 obj");
+    WriteLine("<< /Creator <" + EncodeString(FCreator) + ">");
+    if (FAddDate) {
+        const auto& d = FCreationDate;
+        WriteLine("/CreationDate <" +
+                  EncodeString(TPDFUtils::PDFDateText(d.Year, d.Month, d.Day, d.Hour, d.Minute, d.Second, FTimeZoneBias)) +
+                  ">");
+    }
+    WriteLine("/Title <" + EncodeString(FTitle) + ">");
+    WriteLine("/Author <" + EncodeString(FAuthor) + ">");
+    WriteLine("/Producer <" + EncodeString(kProducer) + ">");
+    WriteLine("/Keywords <" + EncodeString(FKeywords) + ">");
+    WriteLine("/Subject <" + EncodeString(FSubject) + "> >>");
+    WriteLine("endobj");
+}
+
+}  // namespace pdf

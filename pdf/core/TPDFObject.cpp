@@ -1,0 +1,35 @@
+#include "pdf/core/TPDFObject.h"
+
+#include "pdf/core/EPDFError.h"
+#include "pdf/core/TPDFUtils.h"
+#include "platform/Stream.h"
+
+namespace pdf {
+
+void TPDFObject::Write(platform::TStream* outputStream, int objectNumber) {
+    FOutputStream = outputStream;
+    FByteOffset = outputStream ? outputStream->Position() : 0;
+    FReferenceNumber = objectNumber;
+}
+
+void TPDFObject::WriteLine(std::string_view text) {
+    if (!FOutputStream) throw EPDFError("PDF object " + std::to_string(FReferenceNumber) + " has no output stream");
+    TPDFUtils::WriteLine(*FOutputStream, text);
+}
+
+void TPDFObject::WriteMem(std::string_view text) {
+    if (!FOutputStream) throw EPDFError("PDF object " + std::to_string(FReferenceNumber) + " has no output stream");
+    TPDFUtils::WriteMem(*FOutputStream, text);
+}
+
+void TPDFObject::WriteMSLine(platform::TMemoryStream& stream, std::string_view text) {
+    TPDFUtils::WriteLine(stream, text);
+}
+
+void TPDFObject::WriteMSMem(platform::TMemoryStream& stream, std::string_view text) {
+    TPDFUtils::WriteMem(stream, text);
+}
+
+std::string TPDFObject::ExtToStr(double value) { return TPDFUtils::ExtToStr(value); }
+
+}  // namespace pdf

@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "RendererRegistryGuard.h"
+#include "pdf/core/DeviceRegistry.h"
+#include "pdf/core/EPDFError.h"
+#include "pdf/core/EReportError.h"
+#include "pdf/core/TDeviceClass.h"
+#include "pdf/core/TDrawLine.h"
+#include "pdf/core/TDrawText.h"
+#include "pdf/core/TOutlineDrawCommand.h"
+#include "pdf/core/TPDFADevice.h"
+#include "pdf/core/TPDFDevice.h"
+#include "pdf/core/TPDFRenderer.h"
+#include "pdf/core/TPDFSettings.h"
+#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFXref.h"
+#include "pdf/core/TPage.h"
+#include "pdf/core/TPrinter.h"
+#include "pdf/text/TPDFCanvas.h"
+#include "platform/Clock.h"
+#include "platform/Exception.h"
+#include "platform/Guid.h"
+#include "platform/OpenFile.h"
+#include "platform/Stream.h"
+#include "platform/TimeZone.h"
+#include "platform/Zlib.h"
+#include "support/PdfInspect.h"
+#include "support/TestSupport.h"
+
+using namespace pdf;
+using testing_support::TPdfInspect;
+
+namespace {
+
+constexpr const char* kFileID = "0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0";
+
+// Writes a comment naming what the device handed over, so the page shows it.
+class TProbeRenderer : public TPDFRenderer {
+    PDF_RENDERER_CLASS()
+public:
+    void RenderToPDF() override {
+        ++Calls;
+        LastPageHeight = PageHeight();
+        LastCanvasHeight = PDFCanvas().GetPageHeight();
+        LastAuthor = PDFSettings().Author();
+        SettingsAreOwn = &PDFSettings() != nullptr && PDFCanvas().PDFSettings() == &PDFSettings();
+        Xref = PDFXRef();
+        Stream = MemoryStream();
+        Printer = TPDFRenderer::Printer();
+        PageCount = PDFXRef()->PageCount();
+        if (ThrowOnRender) throw platform::Exception("renderer failed");
+        WriteLine("% probe " + std::to_string(DrawCommand()->Left));
+    }
+    static inline int Calls = 0;
+    static inline double LastPageHeight = 0, LastCanvasHeight = 0;
+    static inline std::string LastAuthor;
+    static inline bool SettingsAreOwn = false, ThrowOnRender = false;
+    static inline TPDFXref* Xref = nullptr;
+    static inline platform::TMemoryStream* Stream = nullptr;
+    static inline TPrinter* Printer = nullptr;
+    static inline int PageCount = 0;
+};
+PDF_DEFINE_RENDERER_CLASS(TProbeRenderer, TDrawLine)
+
+// Fails every write after the first Limit bytes, as a full disk does.
+class TFailingStream : public platform::TFileStream {
+public:
+    TFailingStream(const std::string& name, std::int64_t limit) : TFileStream(name, TMode::Create), FLimit(limit) {}
+    using TStream::Write;
+    void Write(const void* data, std::size_t count) override {
+        if (Position() + static_cast<std::int64_t>(count) > FLimit) throw platform::EStreamError("disk full");
+        TFileStream::Write(data, count);
+    }
+
+private:
+    std::int64_t FLimit;
+};
+
+class TFullDiskDevice : public TPDFDevice {
+public:
+    std::int64_t Limit = 0;
+
+protected:
+    std::unique_ptr<platform::TStream> CreateOutputStream(const std::string& fileName) override {
+        return std::make_unique<TFailingStream>(fileName, Limit);
+    }
+};
+
+TPage MakePage(int mmWidth = 210000, int mmHeight = 297000, int pageNo = 1) {
+    TPage page;
+    page.PageDef.mmWidth = mmWidth;
+    page.PageDef.mmHeight = mmHeight;
+    page.AbsolutePageNo = pageNo;
+    return page;
+}
+
+template <typename T>
+T* AddCommand(TPage& page, int left = 0) {
+    auto* c = static_cast<T*>(page.AddDrawCommand(std::make_unique<T>()));
+    c->Left = left;
+    return c;
+}
+
+class PDFDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetGuidSource([] { return std::string(kFileID); });
+        platform::SetClockSource([] { return platform::TLocalDateTime{2024, 5, 6, 14, 30, 0}; });
+        platform::SetTimeZoneBiasOverride(180);
+        TProbeRenderer::Calls = 0;
+        TProbeRenderer::ThrowOnRender = false;
+    }
+    void TearDown() override {
+        platform::SetGuidSource(nullptr);
+        platform::SetClockSource(nullptr);
+        platform::SetTimeZoneBiasOverride(std::nullopt);
+        platform::SetFileOpener(nullptr);
+    }
+
+    // Runs one job as the engine does: settings written, start, pages, end.
+    std::string Print(TPDFDevice& device, std::vector<TPage>& pages, const std::string& name = "out.pdf",
+                      const TPDFSettings* settings = nullptr) {
+        std::string file = Dir.File(name);
+        device.SetFileName(file);
+        TPDFSettings defaults;
+        device.SetPDFSettings(settings ? *settings : defaults);
+        device.StartJob();
+        for (auto& page : pages) device.ReceivePage(page);
+        device.EndJob();
+        EXPECT_PDF_VALID(file);
+        return file;
+    }
+
+    testing_support::TTempDir Dir;
+    TRendererRegistryGuard Registry;
+};
+
+}  // namespace
+
+TEST_F(PDFDevice, EmptyJobGivesAValidFileWithAnEmptyPageTree) {
+    TPDFDevice device;
+    std::vector<TPage> pages;
+    auto pdf = TPdfInspect::FromFile(Print(device, pages));
+    EXPECT_EQ(pdf.Bytes().substr(0, 17), "%PDF-1.4\r\n%\x80\x81\x82\x83\r\n");
+    ASSERT_EQ(pdf.ObjectCount(), 5);
+    EXPECT_EQ(pdf.ObjectLines(2)[1], "[/PDF /Text /ImageB /ImageC /ImageI]");
+    EXPECT_EQ(pdf.ObjectLines(4),
+              (std::vector<std::string>{"4 0 obj", "<< /Type /Pages", "/Kids[", "]", "/Count 0", ">>", "endobj"}));
+    EXPECT_EQ(pdf.ObjectLines(5), (std::vector<std::string>{"5 0 obj", "<< /Type /Catalog", "/Pages 4 0 R", ">>", "endobj"}));
+    EXPECT_EQ(pdf.Trailer(), "trailer\r\n<< /Size 6\r\n/Info 1 0 R\r\n/Root 5 0 R\r\n>>\r\nstartxref\r\n" +
+                                 std::to_string(pdf.StartXref()) + "\r\n%%EOF\r\n");
+    EXPECT_EQ(pdf.Bytes().compare(static_cast<std::size_t>(pdf.StartXref()), 6, "xref\r\n"), 0);
+    EXPECT_EQ(device.XRefPos(), pdf.StartXref());
+}
+
+TEST_F(PDFDevice, EmptyPageHasTheCompressedEmptyStream) {
+    TPDFDevice device;
+    std::vector<TPage> pages;
+    pages.push_back(MakePage());
+    auto pdf = TPdfInspect::FromFile(Print(device, pages));
+    ASSERT_EQ(pdf.ObjectCount(), 7);  // info, procset, gstate, tree, content, page, catalog
+    EXPECT_EQ(pdf.StreamData(5, true), "");
+    EXPECT_EQ(pdf.StreamData(5, false), platform::ZlibCompress("", platform::TZlibLevel::Default));
+    auto page = pdf.ObjectLines(6);
+    EXPECT_EQ(page[1], "<< /Type /Page");
+    EXPECT_EQ(page[2], "/Parent 4 0 R");
+    EXPECT_EQ(page[14], "/Contents 5 0 R");
+    EXPECT_EQ(pdf.ObjectLines(4)[3], "6 0 R");
+}
+
+TEST_F(PDFDevice, MediaBoxesOfA4AndLetter) {
+    struct {
+        int w, h;
+        const char* box;
+    } cases[] = {{210000, 297000, "/MediaBox [0 0 595 841.89022]"},
+                 {215900, 279400, "/MediaBox [0 0 612 792.00043]"},
+                 {297000, 210000, "/MediaBox [0 0 842 595.27591]"}};
+    for (const auto& c : cases) {
+        TPDFDevice device;
+        std::vector<TPage> pages;
+        pages.push_back(MakePage(c.w, c.h));
+        auto pdf = TPdfInspect::FromFile(Print(device, pages));
+        EXPECT_EQ(pdf.ObjectLines(6)[3], c.box);
+    }
+}
+
+TEST_F(PDFDevice, PDFAObjectNumbersMetadataAndOutputIntent) {
+    TPDFADevice device;
+    TPDFSettings settings;
+    settings.SetTitle("Vendas & Cia");
+    std::vector<TPage> pages;
+    pages.push_back(MakePage());
+    auto pdf = TPdfInspect::FromFile(Print(device, pages, "a.pdf", &settings));
+    EXPECT_NE(pdf.Object(4).find("/Type /Metadata"), std::string::npos);
+    EXPECT_NE(pdf.Object(5).find("/DestOutputProfile 6 0 R"), std::string::npos);
+    EXPECT_NE(pdf.Object(6).find("/N 3"), std::string::npos);
+    EXPECT_NE(pdf.Object(7).find("/Type /Pages"), std::string::npos);
+    int catalog = pdf.FindObject("/Type /Catalog");
+    EXPECT_EQ(pdf.ObjectLines(catalog),
+              (std::vector<std::string>{std::to_string(catalog) + " 0 obj", "<< /Type /Catalog", "/Metadata 4 0 R",
+                                        "/OutputIntents [5 0 R]", "/MarkInfo << /Marked true >>", "/Pages 7 0 R", ">>",
+                                        "endobj"}));
+    std::string packet = pdf.StreamData(4, false);
+    std::string output;
+    EXPECT_TRUE(testing_support::XmlIsWellFormed(packet, &output)) << output;
+    EXPECT_NE(packet.find("<xmp:CreateDate>2024-05-06T14:30:00-03:00</xmp:CreateDate>"), std::string::npos);
+    EXPECT_NE(pdf.Trailer().find("/ID[  <"), std::string::npos);  // PDF/A always carries the identifier
+    EXPECT_EQ(pdf.Object(1).find("/CreationDate"), std::string::npos);
+    auto info = testing_support::RunCommand({"pdfinfo", Dir.File("a.pdf")});
+    EXPECT_NE(info.Output.find("Vendas & Cia"), std::string::npos) << info.Output;
+}
+
+TEST_F(PDFDevice, PDFAOnThePlainDeviceSwitchesEncryptionAndUnicodeSubsetsOff) {
+    TPDFDevice device;
+    TPDFSettings settings;
+    settings.SetPDFA(true);
+    settings.EncryptSettings().SetEnabled(true);  // Assign copies it field to field, on again
+    settings.SetFontEncoding(feUnicode);
+    std::vector<TPage> pages;
+    auto pdf = TPdfInspect::FromFile(Print(device, pages, "a.pdf", &settings));
+    EXPECT_FALSE(device.PDFSettings().EncryptSettings().Enabled());
+    EXPECT_EQ(device.PDFSettings().EmbedFontOptions(), TPDFEmbedFontOptions{efAllFonts});
+    EXPECT_NE(pdf.Object(4).find("/Type /Metadata"), std::string::npos);
+    EXPECT_EQ(pdf.Trailer().find("/Encrypt"), std::string::npos);
+}
+
+TEST_F(PDFDevice, IdentifierAndCreationDateFollowTheDeviceFlags) {
+    const std::string id = TPDFUtils::StrToHex(kFileID);
+    ASSERT_EQ(id.size(), 72u);
+    ASSERT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{72}")));
+    const std::string idLine = "/ID[  <" + id + "> <" + id + "> ]\r\n";
+    const std::string dateLine = "/CreationDate <" + TPDFUtils::StrToHex("D:20240506143000-03'00") + ">\r\n";
+    // Settings written by the engine (UniqueFile not carried): neither.
+    {
+        TPDFDevice device;
+        std::vector<TPage> pages;
+        auto pdf = TPdfInspect::FromFile(Print(device, pages));
+        EXPECT_EQ(pdf.Trailer().find("/ID"), std::string::npos);
+        EXPECT_EQ(pdf.Object(1).find("/CreationDate"), std::string::npos);
+    }
+    // A device whose settings were never written keeps both flags of its construction.
+    {
+        TPDFDevice device;
+        EXPECT_EQ(device.FileID(), kFileID);
+        device.SetFileName(Dir.File("b.pdf"));
+        device.StartJob();
+        TPage page = MakePage();
+        device.ReceivePage(page);
+        device.EndJob();
+        EXPECT_PDF_VALID(Dir.File("b.pdf"));
+        auto pdf = TPdfInspect::FromFile(Dir.File("b.pdf"));
+        EXPECT_NE(pdf.Trailer().find(idLine), std::string::npos);
+        EXPECT_NE(pdf.Object(1).find(dateLine), std::string::npos);
+        auto info = testing_support::RunCommand({"pdfinfo", Dir.File("b.pdf")});
+        EXPECT_NE(info.Output.find("2024"), std::string::npos) << info.Output;
+    }
+}
+
+TEST_F(PDFDevice, EveryXrefEntryPointsAtItsObjectAlsoForDeferredOnes) {
+    TPDFDevice device;
+    std::vector<TPage> pages;
+    for (int i = 1; i <= 3; ++i) pages.push_back(MakePage(210000, 297000, i));
+    auto pdf = TPdfInspect::FromFile(Print(device, pages));
+    ASSERT_EQ(pdf.ObjectCount(), 11);
+    EXPECT_EQ(pdf.XrefLines()[0], "0000000000 65535 f\r\n");
+    for (int n = 1; n <= pdf.ObjectCount(); ++n) {
+        EXPECT_EQ(pdf.XrefLines()[static_cast<std::size_t>(n)].size(), 20u);
+        std::string head = std::to_string(n) + " 0 obj\r\n";
+        EXPECT_EQ(pdf.Bytes().compare(static_cast<std::size_t>(pdf.Offsets()[static_cast<std::size_t>(n)]), head.size(), head), 0)
+            << "object " << n;
+    }
+    // The page tree (4) is written after the pages (5-10) but listed at its own number.
+    EXPECT_GT(pdf.Offsets()[4], pdf.Offsets()[10]);
+    EXPECT_EQ(pdf.ObjectLines(4)[3], "6 0 R");
+    EXPECT_EQ(pdf.ObjectLines(4)[5], "10 0 R");
+    EXPECT_NE(pdf.Trailer().find("<< /Size 12\r\n"), std::string::npos);
+}
+
+TEST_F(PDFDevice, RendererGetsWhatTheDeviceHandsOverAndOutlinesLeaveNoTrace) {
+    TPDFRendererManager::RegisterRenderer(TProbeRenderer::StaticClass());
+    TPDFSettings settings;
+    settings.SetAuthor("Ana");
+    std::vector<TPage> pages;
+    pages.push_back(MakePage(215900, 279400));
+    AddCommand<TDrawLine>(pages[0], 10);
+    AddCommand<TOutlineDrawCommand>(pages[0]);
+    AddCommand<TDrawText>(pages[0]);  // no renderer: skipped without a word
+    AddCommand<TDrawLine>(pages[0], 20);
+    TPDFDevice device;
+    auto pdf = TPdfInspect::FromFile(Print(device, pages, "probe.pdf", &settings));
+    EXPECT_EQ(TProbeRenderer::Calls, 2);
+    EXPECT_EQ(pdf.StreamData(5, true), "% probe 10\r\n% probe 20\r\n");
+    EXPECT_DOUBLE_EQ(TProbeRenderer::LastPageHeight, TPDFUtils::MicronsToPoints(279400));
+    EXPECT_DOUBLE_EQ(TProbeRenderer::LastCanvasHeight, TPDFUtils::MicronsToPoints(279400));
+    EXPECT_EQ(TProbeRenderer::LastAuthor, "Ana");
+    EXPECT_TRUE(TProbeRenderer::SettingsAreOwn);
+    EXPECT_EQ(TProbeRenderer::Xref, &device.PDFXRef());
+    EXPECT_EQ(TProbeRenderer::Printer, &device.Printer());
+    EXPECT_NE(TProbeRenderer::Stream, nullptr);
+    EXPECT_EQ(TProbeRenderer::PageCount, 1);
+    EXPECT_EQ(device.RendererManager().RendererCount(), 1);
+
+    // The same job without the outline command gives the same bytes.
+    std::vector<TPage> plain;
+    plain.push_back(MakePage(215900, 279400));
+    AddCommand<TDrawLine>(plain[0], 10);
+    AddCommand<TDrawText>(plain[0]);
+    AddCommand<TDrawLine>(plain[0], 20);
+    TPDFDevice other;
+    std::string second = Print(other, plain, "plain.pdf", &settings);
+    EXPECT_EQ(platform::ReadFileBytes(second), pdf.Bytes());
+}
+
+TEST_F(PDFDevice, CancelDeletesTheFileAlsoAfterARendererFailed) {
+    TPDFRendererManager::RegisterRenderer(TProbeRenderer::StaticClass());
+    TProbeRenderer::ThrowOnRender = true;
+    TPDFDevice device;
+    TPDFSettings settings;
+    device.SetPDFSettings(settings);
+    device.SetFileName(Dir.File("broken.pdf"));
+    device.StartJob();
+    TPage page = MakePage();
+    AddCommand<TDrawLine>(page);
+    EXPECT_THROW(device.ReceivePage(page), platform::Exception);
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("broken.pdf")));
+    device.CancelJob();
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("broken.pdf")));
+    EXPECT_FALSE(device.Busy());
+    EXPECT_TRUE(device.Cancelled());
+    device.ReceivePage(page);  // a cancelled job takes no more pages
+    EXPECT_EQ(TProbeRenderer::Calls, 1);
+}
+
+TEST_F(PDFDevice, AFullDiskFailsTheJobAndCancelRemovesThePartialFile) {
+    for (std::int64_t limit : {5, 300, 700}) {
+        TFullDiskDevice device;
+        device.Limit = limit;
+        device.SetFileName(Dir.File("full.pdf"));
+        std::vector<TPage> pages;
+        pages.push_back(MakePage());
+        pages.push_back(MakePage());
+        try {
+            device.StartJob();
+            for (auto& p : pages) device.ReceivePage(p);
+            device.EndJob();
+            ADD_FAILURE() << "no error at limit " << limit;
+        } catch (const platform::EStreamError&) {
+            device.CancelJob();
+        }
+        EXPECT_FALSE(std::filesystem::exists(Dir.File("full.pdf"))) << limit;
+    }
+}
+
+TEST_F(PDFDevice, AFileThatCannotBeCreatedNamesTheFile) {
+    TPDFDevice device;
+    std::string name = Dir.File("no-such-folder/out.pdf");
+    device.SetFileName(name);
+    try {
+        device.StartJob();
+        FAIL() << "no error";
+    } catch (const EReportError& e) {
+        EXPECT_EQ(std::string(e.what()), "Não foi possível abrir o arquivo: " + name + ".");
+    }
+    device.CancelJob();
+}
+
+TEST_F(PDFDevice, CancelNeverDeletesAnythingButARegularFile) {
+    TPDFDevice device;
+    device.SetFileName("/dev/null");
+    device.StartJob();
+    device.CancelJob();
+    EXPECT_TRUE(std::filesystem::exists("/dev/null"));
+}
+
+TEST_F(PDFDevice, OneDeviceWritesSeveralFilesWithTheSameIdentifier) {
+    TPDFDevice device;
+    device.SetAddFileID(true);
+    std::vector<TPage> pages;
+    for (int i = 1; i <= 3; ++i) pages.push_back(MakePage(210000, 297000, i));
+    pages[0].NewJob = true;
+    pages[0].FileName = Dir.File("first.pdf");
+    pages[2].NewJob = true;
+    pages[2].FileName = Dir.File("second.pdf");
+    device.SetFileName(Dir.File("start.pdf"));
+    device.StartJob();
+    for (auto& p : pages) device.ReceivePage(p);
+    device.EndJob();
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("start.pdf")));  // dropped for the first page's own file
+    EXPECT_PDF_VALID(Dir.File("first.pdf"));
+    EXPECT_PDF_VALID(Dir.File("second.pdf"));
+    auto first = TPdfInspect::FromFile(Dir.File("first.pdf"));
+    auto second = TPdfInspect::FromFile(Dir.File("second.pdf"));
+    EXPECT_EQ(first.ObjectCount(), 9);   // two pages
+    EXPECT_EQ(second.ObjectCount(), 7);  // numbers restart at 1
+    EXPECT_NE(first.Trailer().find(TPDFUtils::StrToHex(kFileID)), std::string::npos);
+    EXPECT_NE(second.Trailer().find(TPDFUtils::StrToHex(kFileID)), std::string::npos);
+    EXPECT_EQ(device.PDFXRef().PageCount(), 3);  // the page counter carries over
+}
+
+TEST_F(PDFDevice, PagesOutsideTheRangeAndMessagePagesDoNotReachTheFile) {
+    TPDFDevice device;
+    device.SetPageRange("2-3");
+    std::vector<TPage> pages;
+    for (int i = 1; i <= 4; ++i) pages.push_back(MakePage(210000, 297000, i));
+    TPage calc = MakePage(210000, 297000, 2);
+    calc.Calculation = true;
+    TPage draft = MakePage(210000, 297000, 3);
+    draft.Final = false;
+    pages.insert(pages.begin(), std::move(draft));
+    pages.insert(pages.begin(), std::move(calc));
+    auto pdf = TPdfInspect::FromFile(Print(device, pages));
+    auto info = testing_support::RunCommand({"pdfinfo", Dir.File("out.pdf")});
+    EXPECT_NE(info.Output.find("Pages:           2"), std::string::npos) << info.Output;
+    EXPECT_THROW(device.SetPageRange("3-1"), EPDFError);
+    EXPECT_THROW(device.SetPageRange("x"), EPDFError);
+    device.SetPageRange("1,3,5-");
+    EXPECT_TRUE(device.PageInRange(1) && device.PageInRange(3) && device.PageInRange(900));
+    EXPECT_FALSE(device.PageInRange(2) || device.PageInRange(4));
+}
+
+TEST_F(PDFDevice, EncryptionIsRefusedCleanlyUntilItIsAvailable) {
+    TPDFDevice device;
+    TPDFSettings settings;
+    settings.EncryptSettings().SetEnabled(true);
+    device.SetPDFSettings(settings);
+    device.SetFileName(Dir.File("secret.pdf"));
+    EXPECT_THROW(device.StartJob(), EPDFError);
+    device.CancelJob();
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("secret.pdf")));
+}
+
+TEST_F(PDFDevice, TheFinishedFileIsOpenedWhenAsked) {
+    std::vector<std::string> opened;
+    platform::SetFileOpener([&](const std::string& f) {
+        opened.push_back(f);
+        return true;
+    });
+    TPDFSettings settings;
+    settings.SetOpenPDFFile(true);
+    TPDFDevice device;
+    std::vector<TPage> pages;
+    std::string file = Print(device, pages, "open.pdf", &settings);
+    EXPECT_EQ(opened, std::vector<std::string>{file});
+    TPDFDevice quiet;
+    Print(quiet, pages, "quiet.pdf");
+    EXPECT_EQ(opened.size(), 1u);
+    std::thread worker([&] {  // a job off the main thread never opens a viewer
+        TPDFDevice background;
+        Print(background, pages, "background.pdf", &settings);
+    });
+    worker.join();
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(PDFDevice, DeviceClassesAndTheRegistry) {
+    const TDeviceClass* pdf = FindDeviceClass("PDF");
+    const TDeviceClass* pdfa = FindDeviceClass("pdfa");
+    ASSERT_EQ(pdf, TPDFDevice::StaticClass());
+    ASSERT_EQ(pdfa, TPDFADevice::StaticClass());
+    EXPECT_EQ(pdf->DefaultExt(), "pdf");
+    EXPECT_EQ(pdfa->DefaultExt(), "pdf");
+    EXPECT_EQ(pdf->DefaultExtFilter(), "PDF files|*.pdf");
+    EXPECT_EQ(pdfa->DefaultExtFilter(), "PDF/A files|*.pdf");
+    EXPECT_EQ(pdf->DeviceDescription(0), "PDF Arquivo");
+    EXPECT_EQ(pdfa->DeviceDescription(0), "PDF/A Arquivo");
+    EXPECT_EQ(FindDeviceClass("Screen"), nullptr);
+    auto device = pdfa->Create();
+    EXPECT_EQ(device->ClassType(), pdfa);
+    UnRegisterDevice(pdfa);
+    EXPECT_EQ(FindDeviceClass("PDFA"), nullptr);
+    RegisterDevice(pdfa);
+    EXPECT_EQ(FindDeviceClass("PDFA"), pdfa);
+}
+
+TEST_F(PDFDevice, StartWhileBusyAndEndWhileIdleDoNothing) {
+    TPDFDevice device;
+    device.SetFileName(Dir.File("x.pdf"));
+    device.EndJob();  // idle: nothing
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("x.pdf")));
+    device.StartJob();
+    device.StartJob();  // busy: nothing, no second header
+    device.EndJob();
+    EXPECT_PDF_VALID(Dir.File("x.pdf"));
+    EXPECT_EQ(TPdfInspect::FromFile(Dir.File("x.pdf")).ObjectCount(), 5);
+    TPDFDevice off;
+    off.SetStartPrintJob(false);
+    off.SetFileName(Dir.File("y.pdf"));
+    off.StartJob();
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("y.pdf")));
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Stream.h"
+#include "support/PdfInspect.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
+
+namespace {
+TCommandResult Print(const std::string& pages, const std::string& out) {
+    return RunCommand({CliPath(), "print", pages, "-o", out});
+}
+}  // namespace
+
+TEST(PrintCommand, WritesAValidPdfOfThePageFile) {
+    TTempDir dir;
+    platform::WriteFileBytes(dir.File("p.json"), R"({"PDFSettings":{"Title":"Relatório"},
+      "pages":[{"PageDef":{"mmWidth":215900,"mmHeight":279400}},{},
+               {"DrawCommands":[{"class":"TOutlineDrawCommand"},{"class":"TDrawText","Text":"x"}]}]})");
+    auto r = Print(dir.File("p.json"), dir.File("out.pdf"));
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_PDF_VALID(dir.File("out.pdf"));
+    auto info = RunCommand({"pdfinfo", "-f", "1", "-l", "3", dir.File("out.pdf")});
+    EXPECT_NE(info.Output.find("Pages:           3"), std::string::npos) << info.Output;
+    EXPECT_NE(info.Output.find("Title:           Relatório"), std::string::npos) << info.Output;
+    EXPECT_NE(info.Output.find("Page    1 size:  612 x 792"), std::string::npos) << info.Output;
+    EXPECT_NE(info.Output.find("Page    2 size:  595 x 841.89"), std::string::npos) << info.Output;
+    // The engine's settings path: UniqueFile is not carried, so no identifier and no date.
+    auto pdf = TPdfInspect::FromFile(dir.File("out.pdf"));
+    EXPECT_EQ(pdf.Trailer().find("/ID"), std::string::npos);
+}
+
+TEST(PrintCommand, TheSamplePageFilePrints) {
+    TTempDir dir;
+    auto r = Print(SourcePath("examples/sample-pages.json"), dir.File("sample.pdf"));
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_PDF_VALID(dir.File("sample.pdf"));
+}
+
+TEST(PrintCommand, PDFADeviceFromThePageFile) {
+    TTempDir dir;
+    platform::WriteFileBytes(dir.File("a.json"), R"({"device":"PDFA","pages":[{}]})");
+    auto r = Print(dir.File("a.json"), dir.File("a.pdf"));
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_PDF_VALID(dir.File("a.pdf"));
+    auto pdf = TPdfInspect::FromFile(dir.File("a.pdf"));
+    EXPECT_TRUE(XmlIsWellFormed(pdf.StreamData(4, false)));
+    EXPECT_NE(pdf.Trailer().find("/ID[  <"), std::string::npos);
+}
+
+TEST(PrintCommand, ABadPageFileExitsNonZeroNamesTheKeyPathAndWritesNothing) {
+    TTempDir dir;
+    struct {
+        const char* json;
+        const char* path;
+    } cases[] = {
+        {R"({"pages":[{"DrawCommands":[{"class":"TDrawText","Font":{"Style":["fsBold","fsHeavy"]}}]}]})",
+         "pages[0].DrawCommands[0].Font.Style[1]"},
+        {R"({"pages":[{},{"DrawCommands":[{"class":"TDrawMagic"}]}]})", "pages[1].DrawCommands[0].class"},
+        {R"({"pages":[{"DrawCommands":[{"class":"TDrawLine","Weight":true}]}]})", "pages[0].DrawCommands[0].Weight"},
+        {R"({"PDFSettings":{"Colour":1}})", "PDFSettings.Colour"},
+    };
+    for (const auto& c : cases) {
+        platform::WriteFileBytes(dir.File("bad.json"), c.json);
+        auto r = Print(dir.File("bad.json"), dir.File("bad.pdf"));
+        EXPECT_NE(r.ExitCode, 0);
+        EXPECT_NE(r.Output.find(c.path), std::string::npos) << r.Output;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("bad.pdf"))) << c.json;
+    }
+}
+
+TEST(PrintCommand, AFailedJobLeavesNoFileAndNoPasswordInTheOutput) {
+    TTempDir dir;
+    platform::WriteFileBytes(dir.File("e.json"),
+                             R"({"PDFSettings":{"EncryptSettings":{"Enabled":true,"UserPassword":"s3cr3t-word"}},"pages":[{}]})");
+    auto r = Print(dir.File("e.json"), dir.File("e.pdf"));
+    EXPECT_NE(r.ExitCode, 0);
+    EXPECT_NE(r.Output.find("encryption"), std::string::npos) << r.Output;
+    EXPECT_EQ(r.Output.find("s3cr3t-word"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("e.pdf")));
+
+    auto missing = Print(dir.File("e.json"), dir.File("no/such/dir/e.pdf"));
+    EXPECT_NE(missing.ExitCode, 0);
+    EXPECT_NE(missing.Output.find("Não foi possível abrir o arquivo: " + dir.File("no/such/dir/e.pdf") + "."),
+              std::string::npos)
+        << missing.Output;
+}
+
+TEST(PrintCommand, UsageAndArguments) {
+    auto help = RunCommand({CliPath(), "print", "--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_NE(help.Output.find("usage: gerador-pdf-cli print PAGES.json -o OUT.pdf"), std::string::npos);
+    EXPECT_EQ(RunCommand({CliPath(), "print", "pages.json"}).ExitCode, 2);  // no -o
+    EXPECT_EQ(RunCommand({CliPath(), "print", "-o"}).ExitCode, 2);
+    EXPECT_EQ(RunCommand({CliPath(), "print", "a.json", "b.json", "-o", "x.pdf"}).ExitCode, 2);
+    EXPECT_EQ(RunCommand({CliPath(), "print", "--bogus", "a.json", "-o", "x.pdf"}).ExitCode, 2);
+    auto missing = RunCommand({CliPath(), "print", "/nonexistent/pages.json", "-o", "/tmp/never.pdf"});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_NE(missing.Output.find("/nonexistent/pages.json"), std::string::npos);
+}
