@@ -80,6 +80,8 @@ TRaster Rasterise(const std::string& pdfFile, int dpi, const std::string& workDi
     const std::string root = workDir + "/raster";
     auto result = RunCommand({"pdftoppm", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile", pdfFile, root});
     if (result.ExitCode != 0) throw std::runtime_error("pdftoppm failed: " + result.Output);
+    // Poppler reports bad content operators ("Syntax Error: No path in stroke") and carries on.
+    if (result.Output.find("Error") != std::string::npos) throw std::runtime_error("pdftoppm: " + result.Output);
     const std::string ppm = platform::ReadFileBytes(root + ".ppm");
     // Binary PPM: "P6", width, height, maximum value, one whitespace, samples.
     std::size_t pos = 0;

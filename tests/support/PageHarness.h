@@ -57,7 +57,8 @@ struct TRaster {
     // The pixel at a point measured from the page's top-left corner, y down.
     void At(double xPoints, double yPoints, int& r, int& g, int& b) const;
 };
-// Runs pdftoppm on the first page at the resolution; raises when it fails.
+// Runs pdftoppm on the first page at the resolution; raises when it fails or
+// reports an error in the content.
 TRaster Rasterise(const std::string& pdfFile, int dpi, const std::string& workDir);
 
 }  // namespace testing_support
