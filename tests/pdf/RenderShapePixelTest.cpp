@@ -1,14 +1,19 @@
 // A real reader sees the geometry: a page of a filled rectangle, an ellipse,
 // a double line and a bordered cell, rasterised by pdftoppm and probed at
 // points inside, outside and on the lines. A flipped y, a wrong unit or a
-// missing inset moves colour away from where it is looked for.
+// missing inset moves colour away from where it is looked for. The page is
+// drawn once by the renderers directly and once from a page file by
+// gerador-pdf-cli print (skipped while that build cannot print yet).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "pdf/core/TDrawLine.h"
 #include "pdf/core/TDrawShape.h"
 #include "pdf/core/TDrawTableGridCell.h"
+#include "platform/Stream.h"
 #include "support/PageHarness.h"
 #include "support/TestSupport.h"
 
@@ -27,55 +32,69 @@ struct TRgb {
 constexpr TRgb kWhite{255, 255, 255}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0},
     kYellow{255, 255, 0}, kBlack{0, 0, 0};
 
-TEST(RenderShapePixels, ReaderSeesShapesWhereTheyAre) {
-    TPageHarness page;
+// The page as draw commands, and the same page as a page file for
+// gerador-pdf-cli print.
+std::vector<std::unique_ptr<TDrawCommand>> MakeCommands() {
+    std::vector<std::unique_ptr<TDrawCommand>> commands;
 
-    TDrawShape rectangle;  // red, no outline
-    rectangle.Left = Mm(20);
-    rectangle.Top = Mm(20);
-    rectangle.Width = Mm(60);
-    rectangle.Height = Mm(30);
-    rectangle.Brush.Color = 0x0000FF;
-    rectangle.Pen.Style = psClear;
-    page.Render(rectangle);
+    auto rectangle = std::make_unique<TDrawShape>();  // red, no outline
+    rectangle->Left = Mm(20);
+    rectangle->Top = Mm(20);
+    rectangle->Width = Mm(60);
+    rectangle->Height = Mm(30);
+    rectangle->Brush.Color = 0x0000FF;
+    rectangle->Pen.Style = psClear;
+    commands.push_back(std::move(rectangle));
 
-    TDrawShape ellipse;  // blue, no outline
-    ellipse.ShapeType = stEllipse;
-    ellipse.Left = Mm(100);
-    ellipse.Top = Mm(80);
-    ellipse.Width = Mm(80);
-    ellipse.Height = Mm(40);
-    ellipse.Brush.Color = 0xFF0000;
-    ellipse.Pen.Style = psClear;
-    page.Render(ellipse);
+    auto ellipse = std::make_unique<TDrawShape>();  // blue, no outline
+    ellipse->ShapeType = stEllipse;
+    ellipse->Left = Mm(100);
+    ellipse->Top = Mm(80);
+    ellipse->Width = Mm(80);
+    ellipse->Height = Mm(40);
+    ellipse->Brush.Color = 0xFF0000;
+    ellipse->Pen.Style = psClear;
+    commands.push_back(std::move(ellipse));
 
-    TDrawLine line;  // green double top line of weight 4
-    line.Left = Mm(20);
-    line.Top = Mm(150);
-    line.Width = Mm(100);
-    line.Height = Mm(10);
-    line.LinePosition = lpTop;
-    line.LineStyle = lsDouble;
-    line.Weight = 4.0f;
-    line.Pen.Color = 0x00FF00;
-    page.Render(line);
+    auto line = std::make_unique<TDrawLine>();  // green double top line of weight 4
+    line->Left = Mm(20);
+    line->Top = Mm(150);
+    line->Width = Mm(100);
+    line->Height = Mm(10);
+    line->LinePosition = lpTop;
+    line->LineStyle = lsDouble;
+    line->Weight = 4.0f;
+    line->Pen.Color = 0x00FF00;
+    commands.push_back(std::move(line));
 
-    TDrawTableGridCell cell;  // yellow with a black border of weight 3
-    cell.Left = Mm(20);
-    cell.Top = Mm(200);
-    cell.Width = Mm(60);
-    cell.Height = Mm(20);
-    cell.Brush.Color = 0x00FFFF;
-    cell.Border.Visible = true;
-    cell.Border.Weight = 3.0f;
-    cell.Border.Color = 0x000000;
-    page.Render(cell);
+    auto cell = std::make_unique<TDrawTableGridCell>();  // yellow with a black border of weight 3
+    cell->Left = Mm(20);
+    cell->Top = Mm(200);
+    cell->Width = Mm(60);
+    cell->Height = Mm(20);
+    cell->Brush.Color = 0x00FFFF;
+    cell->Border.Visible = true;
+    cell->Border.Weight = 3.0f;
+    cell->Border.Color = 0x000000;
+    commands.push_back(std::move(cell));
+    return commands;
+}
 
-    testing_support::TTempDir dir;
-    const std::string pdf = dir.File("shapes.pdf");
-    page.WritePdf(pdf);
+const char* const kPageFile = R"({"device": "PDF", "pages": [{"DrawCommands": [
+  {"class": "TDrawShape", "Left": 20000, "Top": 20000, "Width": 60000, "Height": 30000,
+   "Brush": {"Color": "#FF0000"}, "Pen": {"Style": "psClear"}},
+  {"class": "TDrawShape", "ShapeType": "stEllipse", "Left": 100000, "Top": 80000, "Width": 80000, "Height": 40000,
+   "Brush": {"Color": "#0000FF"}, "Pen": {"Style": "psClear"}},
+  {"class": "TDrawLine", "Left": 20000, "Top": 150000, "Width": 100000, "Height": 10000,
+   "LinePosition": "lpTop", "LineStyle": "lsDouble", "Weight": 4.0, "Pen": {"Color": "#00FF00"}},
+  {"class": "TDrawTableGridCell", "Left": 20000, "Top": 200000, "Width": 60000, "Height": 20000,
+   "Brush": {"Color": "#FFFF00"},
+   "Border": {"BorderPositions": ["bpLeft", "bpTop", "bpRight", "bpBottom"], "Color": 0, "Style": "psSolid",
+              "Visible": true, "Weight": 3.0}}]}]})";
+
+void ExpectShapesWhereTheyAre(const std::string& pdf, const std::string& workDir) {
     EXPECT_PDF_VALID(pdf);
-    auto raster = testing_support::Rasterise(pdf, 144, dir.Path());
+    auto raster = testing_support::Rasterise(pdf, 144, workDir);
     ASSERT_EQ(raster.Width, 1190);
     ASSERT_EQ(raster.Height, 1684);
 
@@ -113,6 +132,28 @@ TEST(RenderShapePixels, ReaderSeesShapesWhereTheyAre) {
         EXPECT_TRUE(std::abs(r - p.colour.R) <= 8 && std::abs(g - p.colour.G) <= 8 && std::abs(b - p.colour.B) <= 8)
             << p.what << " at (" << p.x << ", " << p.y << "): got " << r << " " << g << " " << b;
     }
+}
+
+// The commands drawn by the registered renderers exactly as the device drives them.
+TEST(RenderShapePixels, RenderersDrawShapesWhereTheyAre) {
+    TPageHarness page;
+    for (auto& command : MakeCommands()) page.Render(*command);
+    testing_support::TTempDir dir;
+    const std::string pdf = dir.File("shapes.pdf");
+    page.WritePdf(pdf);
+    ExpectShapesWhereTheyAre(pdf, dir.Path());
+}
+
+// The same page printed from a page file by the command-line program.
+TEST(RenderShapePixels, PrintedPageFileShowsShapesWhereTheyAre) {
+    testing_support::TTempDir dir;
+    const std::string pages = dir.File("shapes.json"), pdf = dir.File("shapes.pdf");
+    platform::WriteFileBytes(pages, kPageFile);
+    auto result = testing_support::RunCommand({testing_support::CliPath(), "print", pages, "-o", pdf});
+    if (result.ExitCode == 2 && result.Output.find("not available") != std::string::npos)
+        GTEST_SKIP() << "this build's print command cannot write PDF files yet";
+    ASSERT_EQ(result.ExitCode, 0) << result.Output;
+    ExpectShapesWhereTheyAre(pdf, dir.Path());
 }
 
 }  // namespace
