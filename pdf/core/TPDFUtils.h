@@ -13,6 +13,12 @@ class TMemoryStream;
 enum class TZlibLevel;
 }  // namespace platform
 
+namespace pdf {
+class TDrawCommand;
+class TPDFCanvas;
+class TRect;
+}  // namespace pdf
+
 // Stateless helpers used by every part of the PDF writer. Text parameters are
 // UTF-8; "bytes" parameters are already single-byte code-page text.
 namespace pdf::TPDFUtils {
@@ -75,6 +81,19 @@ std::string Encrypt(std::string_view key, std::string_view data, TEncryptionType
 std::string EncryptRC4(std::string_view key, std::string_view data);
 // Random 16-byte vector followed by the AES-128-CBC ciphertext of the padded data.
 std::string EncryptAES(std::string_view key, std::string_view data);
+
+// Colours and pens of the content canvas (pdf/text/TPDFUtilsCanvas.cpp).
+// A system colour (negative TColor) becomes its RGB value; others keep their low three bytes.
+TColor ColorToRGB(TColor color);
+// "r g b": each component / 255, rounded to 3 decimals, pattern "0.0####".
+std::string ConvertRGB(TColor color);
+// The whole dash line of a pen style, for example "[ 10 4 ] 0 d"; "[] 0 d" for solid and the rest.
+std::string PenStyle(TPenStyle style);
+
+// Strokes the command's Border (pdf/graphics/TPDFUtilsDrawBorder.cpp). The
+// rectangle is in microns and read as Left, Top, width (Right), height
+// (Bottom). The stream is the content stream the canvas writes to.
+void DrawBorder(platform::TStream& stream, const TDrawCommand& command, const TRect& rectangle, TPDFCanvas& canvas);
 
 }  // namespace pdf::TPDFUtils
 

@@ -1,18 +1,47 @@
 #include "pdf/text/TPDFCanvas.h"
 
+#include <charconv>
+#include <cmath>
+
+#include "pdf/core/EPDFError.h"
 #include "pdf/core/EReportError.h"
+#include "pdf/core/TBrush.h"
+#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPen.h"
+#include "platform/CodePage.h"
+#include "platform/Screen.h"
+#include "platform/Stream.h"
 
 namespace pdf {
 
-TPDFCanvas::TPDFCanvas() = default;
+namespace {
+
+constexpr std::uint8_t kSymbolCharSet = 2;
+
+// Shortest text of up to 15 significant digits, "." as separator; used only
+// in comments, but still never a locale's comma.
+std::string GeneralToStr(double value) {
+    if (!std::isfinite(value)) return "0";
+    char buffer[64];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, res.ptr);
+}
+
+}  // namespace
+
+TPDFCanvas::TPDFCanvas() : FCurrentFontName(FCurrentFont.Name) {}
+
 TPDFCanvas::~TPDFCanvas() = default;
+
+// --- Page-height stack ------------------------------------------------------
 
 double TPDFCanvas::GetPageHeight() const {
     return FPageHeightPos > 0 ? FPageHeightStack[static_cast<std::size_t>(FPageHeightPos - 1)] : 0.0;
 }
 
 void TPDFCanvas::PushPageHeight(double height) {
-    if (static_cast<std::size_t>(FPageHeightPos) >= FPageHeightStack.size()) FPageHeightStack.resize(static_cast<std::size_t>(FPageHeightPos) + 1, 0.0);
+    if (static_cast<std::size_t>(FPageHeightPos) >= FPageHeightStack.size())
+        FPageHeightStack.resize(static_cast<std::size_t>(FPageHeightPos) + 1, 0.0);
     FPageHeightStack[static_cast<std::size_t>(FPageHeightPos)] = height;
     ++FPageHeightPos;
 }
@@ -27,6 +56,193 @@ void TPDFCanvas::Clear() {
     FPageHeightStack.resize(1, 0.0);
     FPageHeightPos = 1;
     FTransformModified = false;
+}
+
+// --- Output primitives ------------------------------------------------------
+
+std::string TPDFCanvas::ExtToStr(double value) { return TPDFUtils::CanvasExtToStr(value); }
+
+std::string TPDFCanvas::ConvertUnicodeSymbolsToAnsi(std::string_view text) {
+    const std::u32string chars = platform::Utf8ToUtf32(text);
+    const int codePage = platform::AnsiCodePage();
+    std::string out;
+    out.reserve(chars.size());
+    auto lowBytes = [&out](char32_t c) {
+        if (c > 0xFFFF) {  // a surrogate pair: two UTF-16 units
+            char32_t v = c - 0x10000;
+            out += static_cast<char>((0xD800 + (v >> 10)) & 0xFF);
+            out += static_cast<char>((0xDC00 + (v & 0x3FF)) & 0xFF);
+        } else {
+            out += static_cast<char>(c & 0xFF);
+        }
+    };
+    const bool lowByteCodePage =
+        codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1252;
+    for (char32_t c : chars) {
+        if (lowByteCodePage) {
+            lowBytes(c);
+            continue;
+        }
+        std::string converted = platform::ToCodePage(platform::Utf32ToUtf8(std::u32string_view(&c, 1)), codePage);
+        if (converted == "?" && c != U'?')
+            lowBytes(c);
+        else
+            out += converted;
+    }
+    return out;
+}
+
+std::string TPDFCanvas::ToContentBytes(std::string_view text) const {
+    if (FCurrentFont.CharSet == kSymbolCharSet) return ConvertUnicodeSymbolsToAnsi(text);
+    return platform::ToAnsi(text);
+}
+
+void TPDFCanvas::WriteLine(std::string_view text) {
+    if (!FContentStream) throw EPDFError("content canvas: no content stream to write to");
+    TPDFUtils::WriteCP1252Line(*FContentStream, ToContentBytes(text));
+}
+
+void TPDFCanvas::WriteMem(std::string_view text) {
+    if (!FContentStream) throw EPDFError("content canvas: no content stream to write to");
+    TPDFUtils::WriteCP1252Mem(*FContentStream, ToContentBytes(text));
+}
+
+void TPDFCanvas::Comment(std::string_view text) {
+    std::string line = "%";
+    line += text;
+    WriteLine(line);
+}
+
+// --- Path construction --------------------------------------------------------
+
+void TPDFCanvas::MoveTo(double x, double y) {
+    WriteLine(ExtToStr(x) + " " + ExtToStr(FlipY(y)) + " m");
+    if (FPathOpen && !FSubPathOpen) FSubPathOpen = true;
+}
+
+void TPDFCanvas::LineTo(double x, double y) { WriteLine(ExtToStr(x) + " " + ExtToStr(FlipY(y)) + " l"); }
+
+void TPDFCanvas::BezierCurve(double x1, double y1, double x2, double y2, double x3, double y3) {
+    WriteLine(ExtToStr(x1) + " " + ExtToStr(FlipY(y1)) + " " + ExtToStr(x2) + " " + ExtToStr(FlipY(y2)) + " " +
+              ExtToStr(x3) + " " + ExtToStr(FlipY(y3)) + " c");
+}
+
+void TPDFCanvas::BezierCurve(double x2, double y2, double x3, double y3) {
+    WriteLine(ExtToStr(x2) + " " + ExtToStr(FlipY(y2)) + " " + ExtToStr(x3) + " " + ExtToStr(FlipY(y3)) + " v");
+}
+
+void TPDFCanvas::Rectangle(double x, double y, double w, double h) {
+    WriteLine(ExtToStr(x) + " " + ExtToStr(GetPageHeight() - (y + h)) + " " + ExtToStr(w) + " " + ExtToStr(h) +
+              " re");
+}
+
+void TPDFCanvas::ClipRegion(double left, double top, double w, double h) { Rectangle(left, top, w, h); }
+
+void TPDFCanvas::CloseShape() {
+    WriteLine("h");
+    FSubPathOpen = false;
+}
+
+// --- Painting and clipping ----------------------------------------------------
+
+void TPDFCanvas::ExecuteStroke() {
+    if (!FPathOpen) WriteLine("S");
+}
+
+void TPDFCanvas::ExecuteFill(bool winding) {
+    if (!FPathOpen) WriteLine(winding ? "f" : "f*");
+}
+
+void TPDFCanvas::ExecuteStrokeAndFill(bool winding) {
+    if (!FPathOpen) WriteLine(winding ? "B" : "B*");
+}
+
+void TPDFCanvas::ExecuteClip(bool winding) {
+    if (FPathOpen) return;
+    WriteLine(winding ? "W" : "W*");
+    WriteLine("n");
+}
+
+// --- Graphics state -------------------------------------------------------------
+
+void TPDFCanvas::SaveGraphicsState() {
+    PushPageHeight(GetPageHeight());
+    WriteLine("q");
+    ++FGraphicsStateIndex;
+}
+
+void TPDFCanvas::RestoreGraphicsState() {
+    if (FGraphicsStateIndex <= 0) return;
+    --FGraphicsStateIndex;
+    WriteLine("Q");
+    PopPageHeight();
+    if (FTransformModified && FGraphicsStateIndex < FModifiedTransform.GraphicsStateIndex) FTransformModified = false;
+}
+
+void TPDFCanvas::InitialGraphicsState() {
+    for (int i = 0; i < FGraphicsStateIndex; ++i) WriteLine("Q");
+    FGraphicsStateIndex = 0;
+    Clear();
+}
+
+// --- Pens and brushes -------------------------------------------------------------
+
+void TPDFCanvas::SelectBrush(const TBrush& brush) { WriteLine(TPDFUtils::ConvertRGB(brush.Color) + " rg"); }
+
+void TPDFCanvas::SelectPen(const TPen& pen) {
+    SelectPen(pen, TPDFUtils::PixelsToPoints(pen.Width, platform::kScreenPixelsPerInch));
+}
+
+void TPDFCanvas::SelectPen(const TPen& pen, double weight) {
+    WriteLine(TPDFUtils::ConvertRGB(pen.Color) + " RG");
+    WriteLine(ExtToStr(weight) + " w");
+    WriteLine(TPDFUtils::PenStyle(pen.Style));
+}
+
+// --- Transformations -----------------------------------------------------------------
+
+void TPDFCanvas::SelectCoordintateSpace(double x, double y, double height) {
+    WriteLine("1 0 0 1 " + ExtToStr(x) + " " + ExtToStr(GetPageHeight() - y - height) + " cm");
+}
+
+void TPDFCanvas::SelectScaling(double sx, double sy) {
+    if (sy == 0) return;
+    PushPageHeight(GetPageHeight() / sy);
+    WriteLine(ExtToStr(sx) + " 0 0 " + ExtToStr(sy) + " 0 0 cm");
+}
+
+void TPDFCanvas::SelectWorldTransform(double sx, double sy, double orgX, double orgY) {
+    if (FTransformModified) {
+        SelectScaling(FInitialTransform.ScaleX / FModifiedTransform.ScaleX,
+                      FInitialTransform.ScaleY / FModifiedTransform.ScaleY);
+        PopPageHeight();
+        PushPageHeight(FInitialTransform.PageHeight);
+        SelectCoordintateSpace(FInitialTransform.OrgX - FModifiedTransform.OrgX,
+                               FInitialTransform.OrgY - FModifiedTransform.OrgY, GetPageHeight());
+    }
+    SelectCoordintateSpace(orgX, orgY, GetPageHeight());
+    SelectScaling(sx, sy);
+    FTransformModified = true;
+    FModifiedTransform.ScaleX = sx * FInitialTransform.ScaleX;
+    FModifiedTransform.ScaleY = sy * FInitialTransform.ScaleY;
+    FModifiedTransform.OrgX = orgX + FInitialTransform.OrgX;
+    FModifiedTransform.OrgY = orgY + FInitialTransform.OrgY;
+    FModifiedTransform.GraphicsStateIndex = FGraphicsStateIndex;
+    FModifiedTransform.PageHeightPos = FPageHeightPos;
+    FModifiedTransform.PageHeight = GetPageHeight();
+}
+
+void TPDFCanvas::UpdateInitialTransform(double sx, double sy, double orgX, double orgY) {
+    FInitialTransform.ScaleX = sx;
+    FInitialTransform.ScaleY = sy;
+    FInitialTransform.OrgX = orgX;
+    FInitialTransform.OrgY = orgY;
+    FInitialTransform.GraphicsStateIndex = FGraphicsStateIndex;
+    FInitialTransform.PageHeightPos = FPageHeightPos;
+    FInitialTransform.PageHeight = GetPageHeight();
+    Comment("<- UpdateInitialTransform ->");
+    Comment("<- PageHeightPos: " + std::to_string(FPageHeightPos));
+    Comment("<- PageHeight: " + GeneralToStr(FInitialTransform.PageHeight));
 }
 
 }  // namespace pdf

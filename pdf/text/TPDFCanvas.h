@@ -1,6 +1,13 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "pdf/core/DrawTypes.h"
+#include "pdf/core/TFont.h"
+#include "pdf/text/TDoubleRect.h"
+#include "pdf/text/TTransformInfo.h"
 
 namespace platform {
 class TMemoryStream;
@@ -9,13 +16,19 @@ class TMeasuringCanvas;
 
 namespace pdf {
 
+class TBrush;
+class TPen;
 class TPDFSettings;
 class TPDFXref;
 class TPrinter;
 
 // The writer of page content: one per renderer. Callers give geometry in
-// points from the page's top-left corner; the canvas flips y with the page
-// height on top of its page-height stack.
+// points from the page's top-left corner, y downwards; the canvas writes PDF
+// user space, flipping y with the page height on top of its page-height stack.
+//
+// Sources: TPDFCanvas.cpp (output, paths, painting, state, pens, transforms),
+// TPDFCanvasCurves.cpp (rounded rectangles, ellipses, arcs). The text and
+// image operations join this class in their own source files.
 class TPDFCanvas {
 public:
     TPDFCanvas();
@@ -23,6 +36,20 @@ public:
     TPDFCanvas(const TPDFCanvas&) = delete;
     TPDFCanvas& operator=(const TPDFCanvas&) = delete;
 
+    // One quarter-ellipse piece of an arc: its geometry in the piece's own
+    // axes (exchanged with the page's for quadrants 1 and 3) and the four
+    // points it yields, already in page axes.
+    struct TArcPiece {
+        double A = 0, B = 0;              // radii in the piece's axes
+        double C1 = 0, C2 = 0;            // centre in the piece's axes
+        double StartAngle = 0, EndAngle = 0;  // local angles, degrees 0..90
+        int SignX = 1, SignY = 1;
+        bool Exchanged = false;           // quadrants 1 and 3
+        double P1X = 0, P1Y = 0, P2X = 0, P2Y = 0;  // start and end
+        double C1X = 0, C1Y = 0, C2X = 0, C2Y = 0;  // control points
+    };
+
+    // --- Properties set by the renderer before every command -------------
     platform::TMemoryStream* ContentStream() const { return FContentStream; }
     void SetContentStream(platform::TMemoryStream* stream) { FContentStream = stream; }
     TPDFSettings* PDFSettings() const { return FPDFSettings; }
@@ -34,26 +61,175 @@ public:
     platform::TMeasuringCanvas* GraphicsCanvas() const { return FGraphicsCanvas; }
     void SetGraphicsCanvas(platform::TMeasuringCanvas* canvas) { FGraphicsCanvas = canvas; }
 
-    // The top of the page-height stack.
+    const TTransformInfo& InitialTransform() const { return FInitialTransform; }
+    const TTransformInfo& ModifiedTransform() const { return FModifiedTransform; }
+    bool TransformModified() const { return FTransformModified; }
+    bool GlyphInput() const { return FGlyphInput; }
+    void SetGlyphInput(bool v) { FGlyphInput = v; }
+    int GraphicsStateIndex() const { return FGraphicsStateIndex; }
+    // A metafile path bracket is open: painting and clipping write nothing.
+    bool PathOpen() const { return FPathOpen; }
+    void SetPathOpen(bool v) { FPathOpen = v; }
+    bool SubPathOpen() const { return FSubPathOpen; }
+    void SetSubPathOpen(bool v) { FSubPathOpen = v; }
+    const TFont& CurrentFont() const { return FCurrentFont; }
+
+    // --- Page-height stack ------------------------------------------------
+    // The top entry (0.0 while the stack is empty).
     double GetPageHeight() const;
     // Pushes the height.
     void SetPageHeight(double height) { PushPageHeight(height); }
     void PushPageHeight(double height);
     // Raises EReportError "Stack Fault: Cannot pop value from empty stack." when empty.
     double PopPageHeight();
+    int PageHeightPos() const { return FPageHeightPos; }
+    void SavePageHeight(double height) { PushPageHeight(height); }
+    double RestorePageHeight() { return PopPageHeight(); }
 
-    // Resets the canvas before each draw command: one stack entry in use.
+    // Resets the canvas before each draw command: one stack entry in use,
+    // transform flag cleared.
     virtual void Clear();
 
+    // --- Output primitives ------------------------------------------------
+    // "0.0#####" with "." whatever the locale; NaN and infinities as 0.0.
+    static std::string ExtToStr(double value);
+    // The text as bytes (symbol conversion for a symbol-charset font, else
+    // the ANSI code page), then CR LF.
+    void WriteLine(std::string_view text);
+    // The same without CR LF.
+    void WriteMem(std::string_view text);
+    // The line "%" + text.
+    void Comment(std::string_view text);
+    // Symbol-font bytes: the low byte of every UTF-16 unit on the code pages
+    // 932, 936, 949, 950 and 1252; elsewhere the code page's bytes, with each
+    // "?" that stands for another character replaced by that character's low byte.
+    static std::string ConvertUnicodeSymbolsToAnsi(std::string_view text);
+
+    // --- Path construction (y-down points) --------------------------------
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void BezierCurve(double x1, double y1, double x2, double y2, double x3, double y3);
+    // "v": the first control point is the current point.
+    void BezierCurve(double x2, double y2, double x3, double y3);
+    // Writes the lower-left corner in PDF space, then width and height.
+    void Rectangle(double x, double y, double w, double h);
+    // The rectangle of a clip; the caller follows it with ExecuteClip.
+    void ClipRegion(double left, double top, double w, double h);
+    void CloseShape();
+
+    // --- Curves (TPDFCanvasCurves.cpp) -------------------------------------
+    // Corners of min(w, h) / 8 drawn with "v" curves; not closed.
+    void RoundRectangle(double x, double y, double w, double h);
+    // Four "c" curves clockwise from the top; not closed.
+    void Ellipse(double x, double y, double w, double h);
+    // The elliptical arc of the box (x1, y1)-(x2, y2) from the direction of
+    // (x3, y3) to that of (x4, y4), seen from the centre. Direction 1 is
+    // counter-clockwise, 2 clockwise. Returns start and end point.
+    TDoubleRect Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+    TDoubleRect Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                    int direction);
+    // The points of Arc without writing anything.
+    TDoubleRect CalcArc(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                        int direction);
+    // A line to the arc's start point, then the arc.
+    TDoubleRect ArcTo(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                      int direction);
+    // A circular arc of the sweep (degrees, counter-clockwise when positive).
+    TDoubleRect AngleArc(double x, double y, double radius, double startAngle, double sweepAngle);
+    // The arc, then lines to the centre and back to the arc's start; the caller closes it.
+    void Pie(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+    // The chord of the line through (x1, y1) and (x2, y2) and the arc between
+    // its crossings. A line that misses the ellipse draws nothing.
+    void Chord(double left, double top, double right, double bottom, double x1, double y1, double x2, double y2);
+    // The arc routine all arc operations end in: angles in degrees,
+    // counter-clockwise as seen on the page.
+    TDoubleRect DrawArc(double cx, double cy, double rx, double ry, double startAngle, double endAngle, int direction,
+                        bool render);
+
+    // Arc helpers.
+    // The direction of (x2, y2) seen from (x1, y1): degrees, 0 <= angle < 360.
+    static double VectorAngle(double x1, double y1, double x2, double y2);
+    // 0 right-above, 1 left-above, 2 left-below, 3 right-below (y-down page).
+    static int Quadrant(double x1, double y1, double x2, double y2);
+    // The quadrant walk of an arc: first and last quadrant numbers; false
+    // when nothing is to be drawn.
+    static bool CalcArcInfo(double startAngle, double endAngle, int direction, int& first, int& last);
+    // The geometry of quadrant q of the walk.
+    static TArcPiece CalcEllipseQuadInfo(double cx, double cy, double rx, double ry, double startAngle,
+                                         double endAngle, int direction, int q, int first, int last);
+    // The piece's four points.
+    static void CalcEllipsePos(TArcPiece& piece);
+    // Where the line through the two points crosses the ellipse of the box:
+    // the first crossing met from (x1, y1) towards (x2, y2) in P, the other
+    // in Q. False when the line misses it or the points coincide.
+    static bool StoreIntersectPts(double left, double top, double right, double bottom, double x1, double y1,
+                                  double x2, double y2, double& px, double& py, double& qx, double& qy);
+
+    // --- Painting and clipping (nothing while PathOpen) --------------------
+    void ExecuteStroke();
+    // "f" for non-zero winding, "f*" for even-odd.
+    void ExecuteFill(bool winding = true);
+    void ExecuteStrokeAndFill(bool winding = true);
+    // "W" or "W*", then "n".
+    void ExecuteClip(bool winding = true);
+
+    // --- Graphics state -----------------------------------------------------
+    // Pushes the page height, writes q.
+    void SaveGraphicsState();
+    // Writes Q and pops the page height; ignored when no q is open.
+    void RestoreGraphicsState();
+    // Closes every open q, then Clear.
+    void InitialGraphicsState();
+
+    // --- Pens and brushes ---------------------------------------------------
+    // Non-stroking colour: "r g b rg".
+    void SelectBrush(const TBrush& brush);
+    // The pen's pixel width at the screen's pixels per inch.
+    void SelectPen(const TPen& pen);
+    // "r g b RG", "weight w", and the dash line of the pen style.
+    void SelectPen(const TPen& pen, double weight);
+
+    // --- Transformations ----------------------------------------------------
+    // Moves the origin to the lower-left corner of the box (x, y, height).
+    void SelectCoordintateSpace(double x, double y, double height);
+    // Scales user space; the flip follows with page height / sy. Ignored when sy is 0.
+    void SelectScaling(double sx, double sy);
+    // Undoes the previous world transform, then moves and scales.
+    void SelectWorldTransform(double sx, double sy, double orgX, double orgY);
+    // Records the transform in force when the metafile view was set up.
+    void UpdateInitialTransform(double sx, double sy, double orgX, double orgY);
+
+    // Text operations (fonts and encodings) and image placement are added here.
+
 protected:
+    // Page y of a y-down value.
+    double FlipY(double y) const { return GetPageHeight() - y; }
+    std::string ToContentBytes(std::string_view text) const;
+
     platform::TMemoryStream* FContentStream = nullptr;
+    TFont FCurrentFont;
+    std::string FCurrentFontName;
+    TFontStyles FCurrentFontStyle;
+    double FCurrentPosX = 0.0;
+    double FCurrentPosY = 0.0;
+    bool FGlyphInput = false;
     std::vector<double> FPageHeightStack;
     int FPageHeightPos = 0;
-    bool FTransformModified = false;
+    bool FPathOpen = false;
+    bool FSubPathOpen = false;
+    int FGraphicsStateIndex = 0;
     TPDFXref* FPDFXRef = nullptr;
     TPDFSettings* FPDFSettings = nullptr;
     TPrinter* FPrinter = nullptr;
     platform::TMeasuringCanvas* FGraphicsCanvas = nullptr;
+    double FScaleX = 1.0;
+    double FScaleY = 1.0;
+    double FTextHeight = 0.0;
+    std::vector<std::string> FUnicodeFontList;
+    std::vector<std::string> FStylizeFontList;
+    TTransformInfo FInitialTransform;
+    TTransformInfo FModifiedTransform;
+    bool FTransformModified = false;
 };
 
 }  // namespace pdf
