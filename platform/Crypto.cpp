@@ -70,8 +70,8 @@ std::string AES128CBCEncrypt(std::string_view key, std::string_view iv, std::str
     iv.copy(reinterpret_cast<char*>(vector), kAESBlockSize);
     std::string out(data.size(), '\0');
     if (!data.empty())
-        cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), kAESBlockSize, vector,
-                    data.size(), Bytes(out), Bytes(data));
+        cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), kAESBlockSize, vector, data.size(),
+                    Bytes(out), Bytes(data));
     return out;
 }
 
@@ -83,8 +83,8 @@ std::string AES128CBCDecrypt(std::string_view key, std::string_view iv, std::str
     iv.copy(reinterpret_cast<char*>(vector), kAESBlockSize);
     std::string out(data.size(), '\0');
     if (!data.empty())
-        cbc_decrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), kAESBlockSize, vector,
-                    data.size(), Bytes(out), Bytes(data));
+        cbc_decrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), kAESBlockSize, vector, data.size(),
+                    Bytes(out), Bytes(data));
     return out;
 }
 

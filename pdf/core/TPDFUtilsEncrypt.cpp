@@ -37,8 +37,10 @@ void EncryptStream(platform::TStream& stream, std::string_view documentKey, TEnc
     stream.Write(encrypted);
 }
 
+// The key is min(n + 5, 16) bytes for an n-byte document key, so the key's
+// own size decides, whatever the key length says.
 std::string HashKey(std::string_view documentKey, int objectNumber, TEncryptionType encryptionType,
-                    TKeyLengthType /*keyLength: the document key's own size decides*/, int generation) {
+                    TKeyLengthType /*keyLength*/, int generation) {
     std::string input(documentKey);
     const auto number = static_cast<std::uint32_t>(objectNumber);
     const auto gen = static_cast<std::uint32_t>(generation);

@@ -44,7 +44,8 @@ void PrintTo(const TConfig& config, std::ostream* os) { *os << config.Name; }
 void PrintTo(const TPasswords& passwords, std::ostream* os) { *os << passwords.Name; }
 
 nlohmann::json QpdfEncryption(const std::string& file, const std::string& password) {
-    auto r = RunCommand({"qpdf", "--json", "--json-key=encrypt", "--show-encryption-key", "--password=" + password, file});
+    auto r =
+        RunCommand({"qpdf", "--json", "--json-key=encrypt", "--show-encryption-key", "--password=" + password, file});
     EXPECT_EQ(r.ExitCode, 0) << r.Output;
     // A recovered user password comes back as the file's code-page bytes.
     return nlohmann::json::parse(platform::FromAnsi(r.Output))["encrypt"];
@@ -147,8 +148,7 @@ std::string ParamName(const ::testing::TestParamInfo<std::tuple<TConfig, TPasswo
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, EncryptReaderTest,
-                         ::testing::Combine(::testing::ValuesIn(kConfigs), ::testing::ValuesIn(kPasswords)),
-                         ParamName);
+                         ::testing::Combine(::testing::ValuesIn(kConfigs), ::testing::ValuesIn(kPasswords)), ParamName);
 
 // Permissions as qpdf reads them from /P, for each configuration.
 TEST(EncryptPermissionsTest, PrintingOnlyIsWhatTheReaderAllows) {

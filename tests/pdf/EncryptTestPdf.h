@@ -51,8 +51,8 @@ inline void WriteStreamObject(TPDFObject& object, platform::TStream& out, const 
     TPDFUtils::EncryptStream(stream, object.EncryptionKey(), object.EncryptionType(), object.KeyLength(), 0,
                              object.ReferenceNumber());
     TPDFUtils::WriteLine(out, std::to_string(object.ReferenceNumber()) + " 0 obj");
-    TPDFUtils::WriteLine(out, "<< " + dictionary + " /Filter /FlateDecode /Length " +
-                                  std::to_string(stream.Size()) + " >>");
+    TPDFUtils::WriteLine(out,
+                         "<< " + dictionary + " /Filter /FlateDecode /Length " + std::to_string(stream.Size()) + " >>");
     TPDFUtils::WriteLine(out, "stream");
     out.Write(stream.Data());
     TPDFUtils::WriteLine(out, "");
@@ -199,7 +199,8 @@ inline TTestPdfKeys WriteTestPdf(const std::string& fileName, const TTestPdf& sp
     pageObject->CreatePage(xref);
 
     pageTree->Save("<< /Type /Pages /Kids [" + Ref(pageObject->ReferenceNumber()) + "] /Count 1 >>");
-    auto* catalog = xref.Add(std::make_unique<TFixed>("<< /Type /Catalog /Pages " + Ref(pageTree->ReferenceNumber()) + " >>"));
+    auto* catalog =
+        xref.Add(std::make_unique<TFixed>("<< /Type /Catalog /Pages " + Ref(pageTree->ReferenceNumber()) + " >>"));
     form->SaveXObject(file.Position());
     font->SaveFont(file.Position());
 
