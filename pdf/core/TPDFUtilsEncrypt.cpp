@@ -1,32 +1,73 @@
-// Encryption helpers of TPDFUtils. Until the standard security handler is
-// built in, these pass everything through while the document key is empty
-// and refuse a non-empty key rather than write a falsely "encrypted" file.
-#include "pdf/core/EPDFError.h"
+// Encryption helpers of TPDFUtils: the per-object key and the two ciphers of
+// the standard security handler (ISO 32000-1, 7.6.2, Algorithm 1).
+#include <algorithm>
+#include <cstdint>
+
 #include "pdf/core/TPDFUtils.h"
+#include "platform/CodePage.h"
+#include "platform/Crypto.h"
+#include "platform/Random.h"
+#include "platform/Stream.h"
 
 namespace pdf::TPDFUtils {
 
-namespace {
-[[noreturn]] void NotAvailable() { throw EPDFError("PDF encryption is not available in this build"); }
-}  // namespace
-
-std::string EncryptString(std::string_view text, std::string_view documentKey, TEncryptionType, TKeyLengthType, int,
-                          int) {
+std::string EncryptString(std::string_view text, std::string_view documentKey, TEncryptionType encryptionType,
+                          TKeyLengthType keyLength, int generation, int objectNumber) {
     if (documentKey.empty() || text.empty()) return std::string(text);
-    NotAvailable();
+    const std::string key = HashKey(documentKey, objectNumber, encryptionType, keyLength, generation);
+    return Encrypt(key, platform::ToAnsi(text), encryptionType);
 }
 
-void EncryptStream(platform::TStream&, std::string_view documentKey, TEncryptionType, TKeyLengthType, int, int) {
+void EncryptStream(platform::TStream& stream, std::string_view documentKey, TEncryptionType encryptionType,
+                   TKeyLengthType keyLength, int generation, int objectNumber) {
     if (documentKey.empty()) return;
-    NotAvailable();
+    const std::string key = HashKey(documentKey, objectNumber, encryptionType, keyLength, generation);
+    std::string data(static_cast<std::size_t>(stream.Size()), '\0');
+    stream.Seek(0);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        std::size_t n = stream.Read(data.data() + done, data.size() - done);
+        if (n == 0) break;
+        done += n;
+    }
+    data.resize(done);
+    // Neither cipher shortens the data, so writing from 0 replaces every byte.
+    std::string encrypted = Encrypt(key, data, encryptionType);
+    stream.Seek(0);
+    stream.Write(encrypted);
 }
 
-std::string HashKey(std::string_view, int, TEncryptionType, TKeyLengthType, int) { NotAvailable(); }
+// The key is min(n + 5, 16) bytes for an n-byte document key, so the key's
+// own size decides, whatever the key length says.
+std::string HashKey(std::string_view documentKey, int objectNumber, TEncryptionType encryptionType,
+                    TKeyLengthType /*keyLength*/, int generation) {
+    std::string input(documentKey);
+    const auto number = static_cast<std::uint32_t>(objectNumber);
+    const auto gen = static_cast<std::uint32_t>(generation);
+    input += static_cast<char>(number & 0xFF);
+    input += static_cast<char>((number >> 8) & 0xFF);
+    input += static_cast<char>((number >> 16) & 0xFF);
+    input += static_cast<char>(gen & 0xFF);
+    input += static_cast<char>((gen >> 8) & 0xFF);
+    if (encryptionType == etAES) input += "sAlT";
+    std::string digest = platform::MD5(input);
+    digest.resize(std::min<std::size_t>(documentKey.size() + 5, platform::kMD5DigestSize));
+    return digest;
+}
 
-std::string Encrypt(std::string_view, std::string_view, TEncryptionType) { NotAvailable(); }
+std::string Encrypt(std::string_view key, std::string_view data, TEncryptionType encryptionType) {
+    return encryptionType == etAES ? EncryptAES(key, data) : EncryptRC4(key, data);
+}
 
-std::string EncryptRC4(std::string_view, std::string_view) { NotAvailable(); }
+std::string EncryptRC4(std::string_view key, std::string_view data) { return platform::ARCFOUR(key, data); }
 
-std::string EncryptAES(std::string_view, std::string_view) { NotAvailable(); }
+std::string EncryptAES(std::string_view key, std::string_view data) {
+    // PKCS#7 padding: 1 to 16 bytes of value k, a whole block when already aligned.
+    const std::size_t pad = platform::kAESBlockSize - data.size() % platform::kAESBlockSize;
+    std::string padded(data);
+    padded.append(pad, static_cast<char>(pad));
+    const std::string iv = platform::RandomBytes(platform::kAESBlockSize);
+    return iv + platform::AES128CBCEncrypt(key, iv, padded);
+}
 
 }  // namespace pdf::TPDFUtils
