@@ -422,17 +422,6 @@ TEST_F(PDFDevice, PagesOutsideTheRangeAndMessagePagesDoNotReachTheFile) {
     EXPECT_FALSE(device.PageInRange(2) || device.PageInRange(4));
 }
 
-TEST_F(PDFDevice, EncryptionIsRefusedCleanlyUntilItIsAvailable) {
-    TPDFDevice device;
-    TPDFSettings settings;
-    settings.EncryptSettings().SetEnabled(true);
-    device.SetPDFSettings(settings);
-    device.SetFileName(Dir.File("secret.pdf"));
-    EXPECT_THROW(device.StartJob(), EPDFError);
-    device.CancelJob();
-    EXPECT_FALSE(std::filesystem::exists(Dir.File("secret.pdf")));
-}
-
 TEST_F(PDFDevice, TheFinishedFileIsOpenedWhenAsked) {
     std::vector<std::string> opened;
     platform::SetFileOpener([&](const std::string& f) {

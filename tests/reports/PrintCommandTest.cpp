@@ -75,17 +75,19 @@ TEST(PrintCommand, AFailedJobLeavesNoFileAndNoPasswordInTheOutput) {
     TTempDir dir;
     platform::WriteFileBytes(dir.File("e.json"),
                              R"({"PDFSettings":{"EncryptSettings":{"Enabled":true,"UserPassword":"s3cr3t-word"}},"pages":[{}]})");
+    // An encrypted job that works: the password never reaches the output.
     auto r = Print(dir.File("e.json"), dir.File("e.pdf"));
-    EXPECT_NE(r.ExitCode, 0);
-    EXPECT_NE(r.Output.find("encryption"), std::string::npos) << r.Output;
+    EXPECT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_EQ(r.Output.find("s3cr3t-word"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("e.pdf")));
+    auto check = RunCommand({"qpdf", "--password=s3cr3t-word", "--check", dir.File("e.pdf")});
+    EXPECT_EQ(check.ExitCode, 0) << check.Output;
 
     auto missing = Print(dir.File("e.json"), dir.File("no/such/dir/e.pdf"));
     EXPECT_NE(missing.ExitCode, 0);
     EXPECT_NE(missing.Output.find("Não foi possível abrir o arquivo: " + dir.File("no/such/dir/e.pdf") + "."),
               std::string::npos)
         << missing.Output;
+    EXPECT_EQ(missing.Output.find("s3cr3t-word"), std::string::npos);
 }
 
 TEST(PrintCommand, UsageAndArguments) {
