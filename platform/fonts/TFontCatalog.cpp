@@ -1,0 +1,318 @@
+#include "platform/fonts/TFontCatalog.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include "platform/fonts/EFontError.h"
+#include "platform/fonts/FontText.h"
+#include "platform/fonts/TFontFace.h"
+
+namespace platform {
+
+namespace {
+
+using fontdetail::LowerAscii;
+using fontdetail::SameFontName;
+
+// Windows families whose metric-compatible stand-ins are listed with the
+// installed families when fontconfig maps them to an installed face.
+const char* const AliasProbes[] = {
+    "Arial", "Arial Narrow", "Times New Roman", "Courier New", "Helvetica", "Times",
+    "Courier", "Calibri", "Cambria", "Georgia", "Verdana", "Tahoma", "Symbol", "Wingdings",
+    "Segoe UI", "Arial Unicode MS", "MS UI Gothic", "Batang", "PMingLiU", "SimSun",
+};
+
+// Language whose faces stand in best for a missing family of a character set.
+const char* LanguageOfCharSet(int charSet) {
+    switch (charSet) {
+        case CharSetShiftJis: return "ja";
+        case CharSetHangul: case CharSetJohab: return "ko";
+        case CharSetGb2312: return "zh-cn";
+        case CharSetBig5: return "zh-tw";
+        case CharSetGreek: return "el";
+        case CharSetTurkish: return "tr";
+        case CharSetVietnamese: return "vi";
+        case CharSetHebrew: return "he";
+        case CharSetArabic: return "ar";
+        case CharSetBaltic: return "lt";
+        case CharSetRussian: return "ru";
+        case CharSetThai: return "th";
+        case CharSetEastEurope: return "pl";
+        default: return nullptr;
+    }
+}
+
+std::string GetString(FcPattern* pattern, const char* object, int index = 0) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, index, &value) != FcResultMatch || !value) return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+int GetInt(FcPattern* pattern, const char* object, int fallback) {
+    int value = 0;
+    if (FcPatternGetInteger(pattern, object, 0, &value) != FcResultMatch) return fallback;
+    return value;
+}
+
+std::vector<std::string> Families(FcPattern* pattern) {
+    std::vector<std::string> result;
+    for (int i = 0;; ++i) {
+        std::string name = GetString(pattern, FC_FAMILY, i);
+        if (name.empty()) break;
+        result.push_back(name);
+    }
+    return result;
+}
+
+bool UsableFormat(FcPattern* font) {
+    FcBool outline = FcFalse;
+    if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return false;
+    std::string format = GetString(font, FC_FONTFORMAT);
+    return format == "TrueType" || format == "CFF";
+}
+
+class TCatalog {
+public:
+    static TCatalog& Instance() {
+        static TCatalog catalog;
+        return catalog;
+    }
+
+    bool IsInstalled(const std::string& family) {
+        std::lock_guard lock(FMutex);
+        return IsInstalledLocked(family);
+    }
+
+    std::vector<std::string> InstalledFamilies() {
+        std::lock_guard lock(FMutex);
+        LoadFamilies();
+        std::vector<std::string> result = FFamilyNames;
+        std::set<std::string> seen = FFamilyKeys;
+        for (const char* probe : AliasProbes) {
+            if (seen.count(LowerAscii(probe)) == 0 && IsInstalledLocked(probe)) {
+                result.push_back(probe);
+                seen.insert(LowerAscii(probe));
+            }
+        }
+        std::sort(result.begin(), result.end(),
+                  [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
+        return result;
+    }
+
+    std::vector<TFontStyleEntry> FamilyStyles(const std::string& family) {
+        std::unique_lock lock(FMutex);
+        if (!IsInstalledLocked(family)) return {};
+        const TFontCatalog::TResolved& regular = ResolveLocked(family, 0, CharSetDefault);
+        std::vector<TFontStyleEntry> result;
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(regular.Info.FamilyName.c_str()));
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FILE,
+                                                FC_INDEX, FC_OUTLINE, FC_FONTFORMAT, nullptr);
+        FcFontSet* set = FcFontList(FConfig, pattern, objects);
+        if (set) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcPattern* font = set->fonts[i];
+                if (!UsableFormat(font) || GetInt(font, FC_WIDTH, 100) != regular.Width) continue;
+                TFontStyleEntry entry;
+                entry.FamilyName = regular.Info.FamilyName;
+                entry.StyleName = GetString(font, FC_STYLE);
+                entry.Weight = FcWeightToOpenType(GetInt(font, FC_WEIGHT, FC_WEIGHT_REGULAR));
+                entry.Italic = GetInt(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+                entry.FileName = GetString(font, FC_FILE);
+                entry.FaceIndex = GetInt(font, FC_INDEX, 0);
+                result.push_back(entry);
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+        std::sort(result.begin(), result.end(), [](const TFontStyleEntry& a, const TFontStyleEntry& b) {
+            return std::tie(a.Weight, a.Italic, a.StyleName, a.FileName) <
+                   std::tie(b.Weight, b.Italic, b.StyleName, b.FileName);
+        });
+        return result;
+    }
+
+    const TFontCatalog::TResolved& Resolve(const std::string& family, TFontStyles style, int charSet) {
+        std::lock_guard lock(FMutex);
+        return ResolveLocked(family, style, charSet);
+    }
+
+private:
+    TCatalog() {
+        FConfig = FcInitLoadConfigAndFonts();
+    }
+
+    void RequireConfig(const std::string& family) {
+        if (!FConfig) throw EFontError(family, "Font \"" + family + "\": fontconfig could not be initialised");
+    }
+
+    void LoadFamilies() {
+        if (FFamiliesLoaded) return;
+        FFamiliesLoaded = true;
+        if (!FConfig) return;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_OUTLINE, FC_FONTFORMAT, nullptr);
+        FcFontSet* set = FcFontList(FConfig, pattern, objects);
+        if (set) {
+            for (int i = 0; i < set->nfont; ++i) {
+                if (!UsableFormat(set->fonts[i])) continue;
+                for (const std::string& name : Families(set->fonts[i])) {
+                    if (FFamilyKeys.insert(LowerAscii(name)).second) FFamilyNames.push_back(name);
+                }
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+    }
+
+    // The requested name and the names fontconfig binds strongly to it: the
+    // metric-compatible aliases. Weak names are mere fallbacks.
+    static std::vector<std::string> StrongNames(FcPattern* substituted) {
+        std::vector<std::string> names;
+        for (int i = 0;; ++i) {
+            FcValue value;
+            FcValueBinding binding;
+            if (FcPatternGetWithBinding(substituted, FC_FAMILY, i, &value, &binding) != FcResultMatch) break;
+            if (value.type != FcTypeString || binding == FcValueBindingWeak) break;
+            names.emplace_back(reinterpret_cast<const char*>(value.u.s));
+        }
+        return names;
+    }
+
+    FcPattern* Substituted(const std::string& family, TFontStyles style, int charSet) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, (style & fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, (style & fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        if (const char* language = LanguageOfCharSet(charSet))
+            FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+        FcConfigSubstitute(FConfig, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        return pattern;
+    }
+
+    bool IsInstalledLocked(const std::string& family) {
+        std::string key = LowerAscii(family);
+        auto it = FInstalled.find(key);
+        if (it != FInstalled.end()) return it->second;
+        bool installed = false;
+        if (FConfig && !family.empty()) {
+            LoadFamilies();
+            FcPattern* pattern = Substituted(family, 0, CharSetDefault);
+            for (const std::string& name : StrongNames(pattern)) {
+                if (FFamilyKeys.count(LowerAscii(name))) {
+                    installed = true;
+                    break;
+                }
+            }
+            FcPatternDestroy(pattern);
+        }
+        FInstalled.emplace(key, installed);
+        return installed;
+    }
+
+    const TFontFace& LoadFace(const std::string& file, int index, const std::string& fontName) {
+        auto& slot = FFaces[{file, index}];
+        if (!slot) slot = std::make_unique<TFontFace>(file, index, fontName);
+        return *slot;
+    }
+
+    const TFontCatalog::TResolved& ResolveLocked(const std::string& family, TFontStyles style, int charSet) {
+        const char* language = LanguageOfCharSet(charSet);
+        std::string key = LowerAscii(family) + '\x1f' + std::to_string(style & (fsBold | fsItalic)) + '\x1f' +
+                          (language ? language : "");
+        auto it = FResolved.find(key);
+        if (it != FResolved.end()) return *it->second;
+
+        RequireConfig(family);
+        FcPattern* pattern = Substituted(family, style, charSet);
+        std::vector<std::string> strong = family.empty() ? std::vector<std::string>{} : StrongNames(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(FConfig, pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
+
+        auto resolved = std::make_unique<TFontCatalog::TResolved>();
+        std::string firstError;
+        if (sorted) {
+            for (int i = 0; i < sorted->nfont && !resolved->Face; ++i) {
+                FcPattern* font = sorted->fonts[i];
+                if (!UsableFormat(font)) continue;
+                std::string file = GetString(font, FC_FILE);
+                int index = GetInt(font, FC_INDEX, 0);
+                std::vector<std::string> names = Families(font);
+                bool found = false;
+                for (const std::string& name : names)
+                    for (const std::string& wanted : strong) found = found || SameFontName(name, wanted);
+                try {
+                    resolved->Face = &LoadFace(file, index, family);
+                } catch (const EFontError& e) {
+                    // A broken file: the next candidate stands in, and says so.
+                    if (firstError.empty()) firstError = e.what();
+                    continue;
+                }
+                TFontFaceInfo& info = resolved->Info;
+                info.RequestedName = family;
+                info.FamilyName = names.empty() ? std::string() : names.front();
+                info.StyleName = GetString(font, FC_STYLE);
+                info.FileName = file;
+                info.FaceIndex = index;
+                info.FaceCount = resolved->Face->FaceCount();
+                info.IsCollection = resolved->Face->IsCollection();
+                info.Substituted = !found;
+                info.Weight = resolved->Face->Tables().HasOS2
+                                  ? resolved->Face->Tables().WeightClass
+                                  : FcWeightToOpenType(GetInt(font, FC_WEIGHT, FC_WEIGHT_REGULAR));
+                info.Italic = GetInt(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+                info.BoldSimulated = (style & fsBold) && info.Weight < 600;
+                info.ItalicSimulated = (style & fsItalic) && !info.Italic;
+                info.IsTrueType = resolved->Face->IsTrueType();
+                info.IsSymbol = resolved->Face->IsSymbol();
+                info.GlyphCount = resolved->Face->GlyphCount();
+                resolved->Width = GetInt(font, FC_WIDTH, 100);
+            }
+            FcFontSetDestroy(sorted);
+        }
+        if (!resolved->Face) {
+            if (!firstError.empty()) throw EFontError(family, firstError);
+            throw EFontError(family, "Font \"" + family + "\": no installed font can stand in for it");
+        }
+        return *FResolved.emplace(key, std::move(resolved)).first->second;
+    }
+
+    std::mutex FMutex;
+    FcConfig* FConfig = nullptr;
+    bool FFamiliesLoaded = false;
+    std::vector<std::string> FFamilyNames;
+    std::set<std::string> FFamilyKeys;
+    std::map<std::string, bool> FInstalled;
+    std::map<std::pair<std::string, int>, std::unique_ptr<TFontFace>> FFaces;
+    std::map<std::string, std::unique_ptr<TFontCatalog::TResolved>> FResolved;
+};
+
+}  // namespace
+
+bool TFontCatalog::IsFamilyInstalled(const std::string& family) { return TCatalog::Instance().IsInstalled(family); }
+
+std::vector<std::string> TFontCatalog::InstalledFamilies() { return TCatalog::Instance().InstalledFamilies(); }
+
+std::vector<TFontStyleEntry> TFontCatalog::FamilyStyles(const std::string& family) {
+    return TCatalog::Instance().FamilyStyles(family);
+}
+
+TFontFaceInfo TFontCatalog::FindFace(const std::string& family, TFontStyles style, int charSet) {
+    return TCatalog::Instance().Resolve(family, style, charSet).Info;
+}
+
+const TFontCatalog::TResolved& TFontCatalog::Resolve(const std::string& family, TFontStyles style, int charSet) {
+    return TCatalog::Instance().Resolve(family, style, charSet);
+}
+
+}  // namespace platform

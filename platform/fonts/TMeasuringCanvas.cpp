@@ -1,0 +1,357 @@
+#include "platform/fonts/TMeasuringCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/fonts/FontText.h"
+#include "platform/fonts/TFontCatalog.h"
+#include "platform/fonts/TFontFace.h"
+
+namespace platform {
+
+namespace {
+
+// Bit of the OS/2 code-page range that says a font covers a character set.
+int CodePageRangeBit(int charSet) {
+    switch (charSet) {
+        case CharSetAnsi: return 0;
+        case CharSetEastEurope: return 1;
+        case CharSetRussian: return 2;
+        case CharSetGreek: return 3;
+        case CharSetTurkish: return 4;
+        case CharSetHebrew: return 5;
+        case CharSetArabic: return 6;
+        case CharSetBaltic: return 7;
+        case CharSetVietnamese: return 8;
+        case CharSetThai: return 16;
+        case CharSetShiftJis: return 17;
+        case CharSetGb2312: return 18;
+        case CharSetHangul: return 19;
+        case CharSetBig5: return 20;
+        case CharSetJohab: return 21;
+        case CharSetMac: return 29;
+        case CharSetSymbol: return 31;
+        default: return -1;
+    }
+}
+
+const int CharSetsByBit[] = {CharSetAnsi,   CharSetEastEurope, CharSetRussian, CharSetGreek, CharSetTurkish,
+                             CharSetHebrew, CharSetArabic,     CharSetBaltic,  CharSetVietnamese, CharSetThai,
+                             CharSetShiftJis, CharSetGb2312,  CharSetHangul,  CharSetBig5,  CharSetJohab};
+
+bool SameSpec(const TFontSpec& a, const TFontSpec& b) {
+    return a.Name == b.Name && a.Size == b.Size && a.Height == b.Height && a.Style == b.Style &&
+           a.CharSet == b.CharSet;
+}
+
+std::uint8_t SingleByte(std::uint16_t code) {
+    if (code >= 0xF000) code = static_cast<std::uint16_t>(code - 0xF000);
+    return static_cast<std::uint8_t>(std::min<std::uint16_t>(code, 0xFF));
+}
+
+// The host's ANSI code page: the setting TELLARO_ANSI_CODEPAGE, else 1252.
+int HostCodePage() {
+    static const int codePage = [] {
+        const char* value = std::getenv("TELLARO_ANSI_CODEPAGE");
+        if (!value || !*value) return 1252;
+        char* end = nullptr;
+        long number = std::strtol(value, &end, 10);
+        return (*end == '\0' && number > 0 && number < 65536) ? static_cast<int>(number) : 1252;
+    }();
+    return codePage;
+}
+
+}  // namespace
+
+TMeasuringCanvas::TMeasuringCanvas(int pixelsPerInch)
+    : FPixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : ScreenPixelsPerInch), FDefaultCodePage(HostCodePage()) {}
+
+void TMeasuringCanvas::SetPixelsPerInch(int pixelsPerInch) {
+    if (pixelsPerInch <= 0 || pixelsPerInch == FPixelsPerInch) return;
+    FPixelsPerInch = pixelsPerInch;
+    FSelected = false;
+}
+
+void TMeasuringCanvas::SetDefaultCodePage(int codePage) {
+    if (codePage == FDefaultCodePage) return;
+    FDefaultCodePage = codePage;
+    FSelected = false;
+}
+
+void TMeasuringCanvas::SelectFont(const TFontSpec& font) {
+    if (FSelected && SameSpec(font, FFont)) return;
+    FFont = font;
+    FSelected = false;
+    Measure();
+}
+
+void TMeasuringCanvas::EnsureSelected() const {
+    if (!FSelected) Measure();
+}
+
+int TMeasuringCanvas::FontHeight() const {
+    EnsureSelected();
+    return FHeight;
+}
+
+const TFontFaceInfo& TMeasuringCanvas::Face() const {
+    EnsureSelected();
+    return *FFaceInfo;
+}
+
+int TMeasuringCanvas::Scale(double fontUnits) const {
+    return static_cast<int>(std::lround(fontUnits * FPixelsPerUnit));
+}
+
+void TMeasuringCanvas::Measure() const {
+    const TFontCatalog::TResolved& resolved = TFontCatalog::Resolve(FFont.Name, FFont.Style, FFont.CharSet);
+    FFace = resolved.Face;
+    FFaceInfo = &resolved.Info;
+    const TFontFace::TTables& t = FFace->Tables();
+
+    int height = FFont.Height;
+    if (height == 0) height = -static_cast<int>(std::lround(FFont.Size * FPixelsPerInch / 72.0));
+    if (height == 0) height = -static_cast<int>(std::lround(12.0 * FPixelsPerInch / 72.0));
+    FHeight = height;
+
+    const double winSum = std::max(1, t.WinAscent + t.WinDescent);
+    int emPixels;
+    if (height < 0) {
+        FPixelsPerUnit = -height / static_cast<double>(t.UnitsPerEm);
+        emPixels = -height;
+    } else {
+        FPixelsPerUnit = height / winSum;
+        emPixels = Scale(t.UnitsPerEm);
+    }
+
+    TTextMetric tm;
+    tm.tmAscent = Scale(t.WinAscent);
+    tm.tmDescent = Scale(t.WinDescent);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - emPixels);
+    // Extra leading: the hhea line gap less what the Windows ascent and
+    // descent already add over the hhea ones.
+    const double hheaSum = t.HheaAscender - t.HheaDescender;
+    tm.tmExternalLeading = std::max(0, Scale(t.HheaLineGap - (winSum - hheaSum)));
+    double average = t.XAvgCharWidth > 0 ? t.XAvgCharWidth : FFace->Advance(FFace->GlyphOf(U'x'));
+    tm.tmAveCharWidth = std::max(1, Scale(average));
+    tm.tmMaxCharWidth = Scale(t.XMax - t.XMin);
+    tm.tmWeight = FFaceInfo->BoldSimulated ? WeightBold : (t.WeightClass ? t.WeightClass : WeightRegular);
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = FPixelsPerInch;
+    tm.tmDigitizedAspectY = FPixelsPerInch;
+    tm.tmItalic = (FFaceInfo->Italic || FFont.Italic()) ? 255 : 0;
+    tm.tmUnderlined = (FFont.Style & fsUnderline) ? 255 : 0;
+    tm.tmStruckOut = (FFont.Style & fsStrikeOut) ? 255 : 0;
+
+    // Pitch and family, from the post table and the PANOSE classification.
+    const bool fixed = t.IsFixedPitch || (t.HasOS2 && t.Panose[3] == 9);
+    std::uint8_t pitch = fixed ? 0 : PitchVariable;
+    std::uint8_t family = FamilyDontCare;
+    switch (t.Panose[0]) {
+        case 3: family = FamilyScript; break;
+        case 4: case 5: family = FamilyDecorative; break;
+        case 0: case 1: case 2:
+            if (fixed) family = FamilyModern;
+            else if (t.Panose[1] >= 2 && t.Panose[1] <= 10) family = FamilyRoman;
+            else if (t.Panose[1] >= 11 && t.Panose[1] <= 13) family = FamilySwiss;
+            break;
+        default: break;
+    }
+    pitch |= PitchVector;
+    if (FFace->IsTrueType()) pitch |= PitchTrueType;
+    tm.tmPitchAndFamily = static_cast<std::uint8_t>(pitch | family);
+
+    // Character set: the one asked for when the font covers it.
+    auto supports = [&](int charSet) {
+        if (FFace->IsSymbol()) return charSet == CharSetSymbol;
+        int bit = CodePageRangeBit(charSet);
+        if (t.CodePageRange1 == 0) return charSet == CharSetAnsi;
+        return bit >= 0 && (t.CodePageRange1 >> bit) & 1u;
+    };
+    int requested = FFont.CharSet == CharSetDefault ? CharSetOfCodePage(FDefaultCodePage) : FFont.CharSet;
+    int charSet = CharSetAnsi;
+    if (FFace->IsSymbol()) {
+        charSet = CharSetSymbol;
+    } else if (supports(requested)) {
+        charSet = requested;
+    } else if (!supports(CharSetAnsi)) {
+        for (int candidate : CharSetsByBit)
+            if (supports(candidate)) {
+                charSet = candidate;
+                break;
+            }
+    }
+    tm.tmCharSet = static_cast<std::uint8_t>(charSet);
+    FCodePage = CodePageOfCharSet(charSet, FDefaultCodePage);
+
+    // Single-byte range: a Unicode font shows codes 30..255 with 31 as its
+    // default character; a symbol font its own range.
+    if (FFace->IsSymbol()) {
+        tm.tmFirstChar = SingleByte(t.FirstCharIndex);
+        tm.tmLastChar = t.LastCharIndex ? SingleByte(t.LastCharIndex) : 0xFF;
+        tm.tmDefaultChar = tm.tmFirstChar;
+        tm.tmBreakChar = 0x20;
+    } else {
+        tm.tmFirstChar = (!t.HasOS2 || t.FirstCharIndex >= 0x20) ? 0x1E : SingleByte(t.FirstCharIndex);
+        tm.tmLastChar = (!t.HasOS2 || t.LastCharIndex >= 0xFF) ? 0xFF : SingleByte(t.LastCharIndex);
+        tm.tmDefaultChar = static_cast<std::uint8_t>(tm.tmFirstChar + 1);
+        tm.tmBreakChar = 0x20;
+    }
+    FTextMetric = tm;
+    FSelected = true;
+}
+
+const TTextMetric& TMeasuringCanvas::GetTextMetrics() const {
+    EnsureSelected();
+    return FTextMetric;
+}
+
+TOutlineTextMetric TMeasuringCanvas::GetOutlineTextMetrics() const {
+    EnsureSelected();
+    const TFontFace::TTables& t = FFace->Tables();
+    TOutlineTextMetric otm;
+    otm.otmTextMetrics = FTextMetric;
+    otm.otmEMSquare = t.UnitsPerEm;
+    otm.otmAscent = Scale(t.TypoAscender ? t.TypoAscender : t.HheaAscender);
+    otm.otmDescent = Scale(t.TypoAscender ? t.TypoDescender : t.HheaDescender);
+    otm.otmLineGap = static_cast<std::uint32_t>(std::max(0, Scale(t.TypoAscender ? t.TypoLineGap : t.HheaLineGap)));
+    otm.otmsCapEmHeight = static_cast<std::uint32_t>(std::max(0, Scale(t.CapHeight)));
+    otm.otmsXHeight = static_cast<std::uint32_t>(std::max(0, Scale(t.XHeight)));
+    otm.otmrcFontBoxLeft = Scale(t.XMin);
+    otm.otmrcFontBoxBottom = Scale(t.YMin);
+    otm.otmrcFontBoxRight = Scale(t.XMax);
+    otm.otmrcFontBoxTop = Scale(t.YMax);
+    otm.otmItalicAngle = static_cast<std::int32_t>(std::lround(t.ItalicAngle * 10));
+    otm.otmfsSelection = t.FsSelection;
+    otm.otmfsType = t.FsType;
+    otm.otmsUnderscoreSize = Scale(t.UnderlineThickness);
+    otm.otmsUnderscorePosition = Scale(t.UnderlinePosition);
+    otm.otmsStrikeoutSize = static_cast<std::uint32_t>(std::max(0, Scale(t.StrikeoutSize)));
+    otm.otmsStrikeoutPosition = Scale(t.StrikeoutPosition);
+    return otm;
+}
+
+int TMeasuringCanvas::CharWidth(char32_t ch) const {
+    return Scale(FFace->Advance(FFace->GlyphOf(ch)));
+}
+
+TMeasuringCanvas::TExtent TMeasuringCanvas::TextExtent(std::u16string_view text) const {
+    EnsureSelected();
+    TExtent extent;
+    extent.cy = FTextMetric.tmHeight;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (ch >= 0x590 && TBidiShaper::IsRightToLeftChar(ch)) {
+            // Shaped text: its glyphs are what gets written.
+            extent.cx = 0;
+            for (const TScriptRun& run : ScriptLayout(text))
+                for (const TScriptRun::TGlyph& glyph : run.Glyphs) extent.cx += glyph.Advance;
+            return extent;
+        }
+        extent.cx += CharWidth(ch);
+    }
+    return extent;
+}
+
+TMeasuringCanvas::TExtent TMeasuringCanvas::TextExtent(std::string_view utf8) const {
+    return TextExtent(std::u16string_view(fontdetail::Utf8ToUtf16(utf8)));
+}
+
+TMeasuringCanvas::TExtent TMeasuringCanvas::GlyphsExtent(std::span<const std::uint16_t> glyphs) const {
+    EnsureSelected();
+    TExtent extent;
+    extent.cy = FTextMetric.tmHeight;
+    for (std::uint16_t glyph : glyphs) extent.cx += Scale(FFace->Advance(glyph));
+    return extent;
+}
+
+std::vector<int> TMeasuringCanvas::GetCharWidths(int firstCode, int lastCode) const {
+    EnsureSelected();
+    std::vector<int> widths;
+    firstCode = std::max(firstCode, 0);
+    lastCode = std::min(lastCode, 255);
+    if (lastCode < firstCode) return widths;
+    const std::array<char32_t, 256>* table = FCodePage ? &fontdetail::SingleByteTable(FCodePage) : nullptr;
+    widths.reserve(static_cast<std::size_t>(lastCode - firstCode + 1));
+    for (int code = firstCode; code <= lastCode; ++code) {
+        char32_t ch = table ? (*table)[code] : static_cast<char32_t>(code);
+        widths.push_back(ch ? CharWidth(ch) : Scale(FFace->Advance(0)));
+    }
+    return widths;
+}
+
+std::vector<int> TMeasuringCanvas::GetGlyphWidths(std::span<const std::uint16_t> glyphs) const {
+    EnsureSelected();
+    std::vector<int> widths;
+    widths.reserve(glyphs.size());
+    for (std::uint16_t glyph : glyphs) widths.push_back(Scale(FFace->Advance(glyph)));
+    return widths;
+}
+
+std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndices(std::u16string_view text, bool markMissing) const {
+    EnsureSelected();
+    std::uint16_t fallback = 0;
+    if (!markMissing && FFace->Tables().DefaultChar) fallback = FFace->GlyphOf(FFace->Tables().DefaultChar);
+    std::vector<std::uint16_t> glyphs;
+    glyphs.reserve(text.size());
+    for (char16_t unit : text) {
+        std::uint16_t glyph = (unit >= 0xD800 && unit <= 0xDFFF) ? 0 : FFace->GlyphOf(unit);
+        if (glyph == 0) glyph = markMissing ? MissingGlyph : fallback;
+        glyphs.push_back(glyph);
+    }
+    return glyphs;
+}
+
+std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndices(std::string_view utf8, bool markMissing) const {
+    return GetGlyphIndices(std::u16string_view(fontdetail::Utf8ToUtf16(utf8)), markMissing);
+}
+
+const TFontUnicodeRanges& TMeasuringCanvas::GetFontUnicodeRanges() const {
+    EnsureSelected();
+    return FFace->UnicodeRanges();
+}
+
+std::string TMeasuringCanvas::GetFontData() const {
+    EnsureSelected();
+    return FFace->FileData();
+}
+
+std::optional<std::string> TMeasuringCanvas::GetFontTable(std::uint32_t tag) const {
+    EnsureSelected();
+    if (tag == Tag("ttcf")) {
+        if (!FFace->IsCollection()) return std::nullopt;
+        return FFace->FileData();
+    }
+    std::string data = FFace->TableData(tag);
+    if (data.empty()) return std::nullopt;
+    return data;
+}
+
+bool TMeasuringCanvas::IsCollection() const {
+    EnsureSelected();
+    return FFace->IsCollection();
+}
+
+int TMeasuringCanvas::CollectionFontCount() const {
+    EnsureSelected();
+    return FFace->IsCollection() ? FFace->FaceCount() : 1;
+}
+
+int TMeasuringCanvas::CollectionIndex() const {
+    EnsureSelected();
+    return FFace->Index();
+}
+
+std::vector<TScriptRun> TMeasuringCanvas::ScriptLayout(std::u16string_view text,
+                                                       TBidiShaper::TBaseDirection baseDirection) const {
+    EnsureSelected();
+    return TBidiShaper::Layout(*FFace, text, FPixelsPerUnit, baseDirection);
+}
+
+}  // namespace platform
