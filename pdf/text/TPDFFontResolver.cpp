@@ -43,7 +43,9 @@ TPDFResolvedFont TPDFFontResolver::ResolveFont(TFont& font, std::string_view tex
     resolved.TextMetric = TPDFUtils::PopulateTextMetric(font, measuringCanvas);
     resolved.TextHeight = TPDFUtils::PixelsToPoints(resolved.TextMetric.tmAscent, measuringCanvas.PixelsPerInch());
     resolved.FontType = GetFontType(font, resolved.TextMetric, settings);
-    resolved.IsEmbedded = ValidateEmbeddedFonts(font, resolved.FontType, settings);
+    // A standard Type 1 font is the reader's own: it has no program to embed
+    // and so no subset prefix either.
+    resolved.IsEmbedded = resolved.FontType != pfType1 && ValidateEmbeddedFonts(font, resolved.FontType, settings);
     resolved.RawFontName =
         TPDFUtils::ProcessFontName(font, resolved.FontType == pfType0 || resolved.FontType == pfTrueType);
     resolved.FontName = resolved.RawFontName;
