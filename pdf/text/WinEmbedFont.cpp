@@ -121,12 +121,14 @@ std::string FontNameFromFile(std::string_view buffer) {
     const std::uint32_t tables = BigEndian(buffer, 4, 2);
     for (std::uint32_t i = 0; i < tables; ++i) {
         const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
+        if (record + 16 > buffer.size()) return "";
         if (buffer.substr(record, 4) != "name") continue;
         const std::size_t table = BigEndian(buffer, record + 8, 4);
         const std::uint32_t count = BigEndian(buffer, table + 2, 2);
         const std::size_t storage = table + BigEndian(buffer, table + 4, 2);
         for (std::uint32_t k = 0; k < count; ++k) {
             const std::size_t entry = table + 6 + 12 * static_cast<std::size_t>(k);
+            if (entry + 12 > buffer.size()) return "";
             if (BigEndian(buffer, entry + 6, 2) != 1) continue;
             const std::uint32_t length = BigEndian(buffer, entry + 8, 2);
             const std::size_t offset = storage + BigEndian(buffer, entry + 10, 2);
