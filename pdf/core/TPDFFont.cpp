@@ -1,5 +1,6 @@
 #include "pdf/core/TPDFFont.h"
 
+#include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/TPDFCIDSet.h"
@@ -175,6 +176,7 @@ void TPDFFont::CreateFontDescriptor() {
 }
 
 void TPDFFont::SaveFont(std::int64_t position) {
+    if (!FOutputStream) throw EPDFError("font " + FFontName + ": no output stream");
     SetByteOffset(position);
     FTempFontStream->Seek(0);
     FOutputStream->CopyFrom(*FTempFontStream);

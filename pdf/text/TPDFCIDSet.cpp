@@ -31,7 +31,7 @@ void TPDFCIDSet::WriteCIDSet() {
         FCharList->Sort();
         if (!FCharList->Empty()) {
             platform::TMeasuringCanvas canvas;
-            canvas.SelectFont(TPDFUtils::EmFontSpec(FFont));
+            TPDFUtils::SelectEmFont(canvas, FFont);
             TPDFUtils::GetGlyphIDs(canvas, FCharList->JoinedText(), glyphs);
         }
     }

@@ -35,7 +35,7 @@ int TPDFFontDescriptor::Flags(const platform::TTextMetric& tm) {
 void TPDFFontDescriptor::Write(platform::TStream* outputStream, int objectNumber) {
     TPDFObject::Write(outputStream, objectNumber);
     platform::TMeasuringCanvas canvas;
-    canvas.SelectFont(TPDFUtils::EmFontSpec(FFont));
+    TPDFUtils::SelectEmFont(canvas, FFont);
     const platform::TTextMetric& em = canvas.GetTextMetrics();
     const std::string ascent = ExtToStr(em.tmAscent);
     const std::string descent = ExtToStr(-em.tmDescent);

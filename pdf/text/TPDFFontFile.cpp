@@ -24,7 +24,7 @@ std::vector<std::uint16_t> TPDFFontFile::CreateCompleteGlyphList() const {
     std::vector<std::uint16_t> keep;
     if (FCharList && !FCharList->Empty()) {
         platform::TMeasuringCanvas canvas;
-        canvas.SelectFont(TPDFUtils::EmFontSpec(FFont));
+        TPDFUtils::SelectEmFont(canvas, FFont);
         std::vector<std::uint16_t> glyphs;
         TPDFUtils::GetGlyphIDs(canvas, FCharList->JoinedText(), glyphs);
         for (std::uint16_t glyph : glyphs)
@@ -38,7 +38,7 @@ std::vector<std::uint16_t> TPDFFontFile::CreateCompleteGlyphList() const {
 
 void TPDFFontFile::RetrieveFontData() {
     platform::TMeasuringCanvas canvas;
-    canvas.SelectFont(TPDFUtils::EmFontSpec(FFont));
+    TPDFUtils::SelectEmFont(canvas, FFont);
     std::string data = FUseSubset ? WinEmbedFont::CreateFontSubset(canvas, CreateCompleteGlyphList(), FFont.Name, true)
                                   : WinEmbedFont::WholeFontProgram(canvas);
     FFileSize = static_cast<std::uint32_t>(data.size());

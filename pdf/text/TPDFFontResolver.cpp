@@ -171,7 +171,7 @@ bool TPDFFontResolver::GlyphsPresent(const TFont& font, std::u16string_view text
         if (c != u'\n' && c != u'\r' && c != u'\t' && c != 0xFEFF) rest += c;
     if (rest.empty()) return true;
     platform::TMeasuringCanvas canvas;
-    canvas.SelectFont(TPDFUtils::EmFontSpec(font));
+    TPDFUtils::SelectEmFont(canvas, font);
     const std::vector<std::uint16_t> glyphs = canvas.GetGlyphIndices(rest, true);
     return std::find(glyphs.begin(), glyphs.end(), platform::MissingGlyph) == glyphs.end();
 }

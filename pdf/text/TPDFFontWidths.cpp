@@ -18,7 +18,7 @@ TPDFFontWidths::~TPDFFontWidths() = default;
 
 void TPDFFontWidths::CreateStandardFontWidths() {
     platform::TMeasuringCanvas canvas;
-    canvas.SelectFont(TPDFUtils::EmFontSpec(FFont));
+    TPDFUtils::SelectEmFont(canvas, FFont);
     std::string widths;
     for (int width : canvas.GetCharWidths(FTextMetric.tmFirstChar, FTextMetric.tmLastChar))
         widths += ExtToStr(width) + " ";
@@ -35,7 +35,7 @@ void TPDFFontWidths::CreateCIDFontWidths() {
     std::vector<int> widths;
     if (FCharList && !FCharList->Empty()) {
         platform::TMeasuringCanvas canvas;
-        canvas.SelectFont(TPDFUtils::EmFontSpec(FFont));
+        TPDFUtils::SelectEmFont(canvas, FFont);
         TPDFUtils::GetGlyphIDs(canvas, FCharList->JoinedText(), glyphs);
         widths = canvas.GetGlyphWidths(glyphs);
     }

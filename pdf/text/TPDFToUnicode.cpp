@@ -18,7 +18,7 @@ std::string TPDFToUnicode::CMapText() const {
     std::vector<TPDFUtils::TGlyphCharacters> mapping;
     if (FCharList && !FCharList->Empty()) {
         platform::TMeasuringCanvas canvas;
-        canvas.SelectFont(TPDFUtils::EmFontSpec(FFont));
+        TPDFUtils::SelectEmFont(canvas, FFont);
         mapping = TPDFUtils::GetGlyphCharacters(canvas, FCharList->JoinedText());
     }
     std::string ranges;

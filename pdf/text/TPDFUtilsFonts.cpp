@@ -63,6 +63,11 @@ platform::TFontSpec EmFontSpec(const TFont& font) {
     return spec;
 }
 
+void SelectEmFont(platform::TMeasuringCanvas& canvas, const TFont& font) {
+    canvas.SetDefaultCodePage(platform::AnsiCodePage());
+    canvas.SelectFont(EmFontSpec(font));
+}
+
 std::string ProcessFontName(const TFont& font, bool isTrueType) {
     if (!isTrueType) {
         const std::string upper = UpperAscii(font.Name);
@@ -86,13 +91,22 @@ std::string ProcessFontName(const TFont& font, bool isTrueType) {
         }
     }
     std::string name;
-    for (char ch : source) {
+    for (char32_t ch : platform::Utf8ToUtf32(source)) {
+        const std::string utf8 = platform::Utf32ToUtf8(std::u32string(1, ch));
+        if (ch >= 0x80) {
+            // Kept as the code page's byte; a character it lacks would become
+            // "?" and make different fonts share a name.
+            if (platform::ToAnsi(utf8) != "?") name += utf8;
+            else
+                for (char b : utf8) name += HexByte(static_cast<unsigned char>(b));
+            continue;
+        }
         auto c = static_cast<unsigned char>(ch);
         if (c == ' ' || c == '[' || c == ']') continue;
         if (c == '(') name += "#28";
         else if (c == ')') name += "#29";
         else if (NeedsNameEscape(c)) name += HexByte(c);
-        else name += ch;
+        else name += static_cast<char>(c);
     }
     if (name == "TIMESNEWROMAN") name = "TimesNewRoman";
     else if (name == "ARIAL") name = "Arial";
@@ -106,7 +120,7 @@ bool IsStandardFont(const TFont& font) {
 
 int NumFontGlyphs(const TFont& font) {
     platform::TMeasuringCanvas canvas;
-    canvas.SelectFont(EmFontSpec(font));
+    SelectEmFont(canvas, font);
     return static_cast<int>(canvas.GetFontUnicodeRanges().GlyphsSupported);
 }
 
@@ -135,6 +149,7 @@ std::vector<std::string> FontStyleList(const TFont& font) {
 std::string FontStyleAsString(const TFont& font) { return StyledName(font, "Bold Italic", "Bold", "Italic", ""); }
 
 platform::TTextMetric PopulateTextMetric(const TFont& font, platform::TMeasuringCanvas& canvas) {
+    canvas.SetDefaultCodePage(platform::AnsiCodePage());
     canvas.SelectFont(FontSpec(font));
     platform::TTextMetric metrics = canvas.GetTextMetrics();
     // A standard family that is not installed has no TrueType face of its
@@ -255,7 +270,7 @@ std::string UnicodeTextOperand(const TFont& font, std::u16string_view text, bool
         for (char16_t unit : text) out += Hex4(unit);
     } else {
         platform::TMeasuringCanvas canvas;
-        canvas.SelectFont(EmFontSpec(font));
+        SelectEmFont(canvas, font);
         std::vector<std::uint16_t> glyphs;
         GetGlyphIDs(canvas, text, glyphs);
         out.reserve(glyphs.size() * 4 + 2);

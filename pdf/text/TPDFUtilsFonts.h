@@ -27,9 +27,14 @@ inline constexpr int kSymbolCharSet = 2;
 platform::TFontSpec FontSpec(const TFont& font);
 // The same at a height of -1000 pixels: metrics per 1000-unit em.
 platform::TFontSpec EmFontSpec(const TFont& font);
+// Selects the font at the em height into a fresh canvas, whose default
+// character set stands for the ANSI code page in force.
+void SelectEmFont(platform::TMeasuringCanvas& canvas, const TFont& font);
 
 // The PDF name of a font: the TrueType form ("Arial,Bold", "SegoeUI",
-// "Font#28Test#29") or one of the standard Type 1 names.
+// "Font#28Test#29") or one of the standard Type 1 names. Bytes that would
+// break a PDF name, and characters the ANSI code page lacks (as their UTF-8
+// bytes), are written as #xx, so every name stays a distinct, valid name.
 std::string ProcessFontName(const TFont& font, bool isTrueType);
 // The name in upper case is COURIER, WINGDINGS, ARIAL, TIMES or SYMBOL.
 bool IsStandardFont(const TFont& font);

@@ -48,6 +48,8 @@ TEST(FontName, TrueTypeNames) {
         {"Times New Roman", {fsItalic}, "TimesNewRoman,Italic"},
         {"lower", {}, "lower"},                    // no space: left as it is
         {"Font/X<1>%{2}#", {}, "Font#2FX#3C1#3E#25#7B2#7D#23"},  // name delimiters are escaped
+        {"Fonte Clássica", {}, "FonteClássica"},                   // code-page characters stay
+        {"文泉驿 正黑", {}, "#E6#96#87#E6#B3#89#E9#A9#BF#E6#AD#A3#E9#BB#91"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TPDFUtils::ProcessFontName(Font(c.name, c.style), true), c.expected) << c.name;
