@@ -83,7 +83,9 @@ std::string TPDFFontResolver::TextOperand(const TFont& font, std::u16string_view
     for (char16_t c : text)
         if (c != u'\r' && c != u'\n') clean += c;
     if (UsesGlyphForm(font, settings)) return TPDFUtils::UnicodeTextOperand(font, clean, glyphInput);
-    return TPDFUtils::ConvertText(TPDFUtils::StandardTextOperand(TPDFUtils::Utf16ToUtf8(clean)), font.CharSet);
+    // Escaped after the conversion: a symbol character such as U+F028, or the
+    // second byte of a double-byte character, can become "(", ")" or "\".
+    return "(" + TPDFUtils::ProcessText(TPDFUtils::ConvertText(TPDFUtils::Utf16ToUtf8(clean), font.CharSet)) + ")";
 }
 
 std::string TPDFFontResolver::TextOperand(const TFont& font, std::string_view utf8, const TPDFSettings& settings) {

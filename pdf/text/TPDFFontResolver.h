@@ -41,8 +41,8 @@ public:
     // (feUnicode, not a forced ASCII font, a Unicode font).
     bool UsesGlyphForm(const TFont& font, const TPDFSettings& settings);
     // The string operand of a text in the font as content-stream bytes,
-    // without the operator: "<glyphs>" or "(escaped text)" in the font's
-    // character set. CR and LF are left out first.
+    // without the operator: "<glyphs>", or "(bytes)" in the font's character
+    // set with "(", ")" and "\" escaped. CR and LF are left out first.
     std::string TextOperand(const TFont& font, std::u16string_view text, const TPDFSettings& settings,
                             bool glyphInput = false);
     std::string TextOperand(const TFont& font, std::string_view utf8, const TPDFSettings& settings);

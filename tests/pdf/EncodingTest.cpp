@@ -83,6 +83,10 @@ TEST(Encoding, SymbolConversionKeepsTheLowByte) {
     TPDFSettings settings;
     TPDFFontResolver resolver;
     EXPECT_EQ(resolver.TextOperand(Font("Wingdings", 2), "\xEF\x81\xAC", settings), "(\x6C)");
+    // Bytes that come out as "(", ")" or "\\" are escaped, so the string stays one string.
+    EXPECT_EQ(resolver.TextOperand(Font("Wingdings", 2), "\xEF\x80\xA8\xEF\x81\x9C", settings), "(\\(\\\\)");
+    TCodePage japanese(932);
+    EXPECT_EQ(resolver.TextOperand(Font("Arial"), "表(", settings), "(\x95\\\\\\()");
 }
 
 TEST(Encoding, GlyphFormWritesFourHexDigitsPerGlyph) {
