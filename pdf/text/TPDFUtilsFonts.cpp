@@ -204,7 +204,6 @@ std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanva
     struct TPlaced {
         std::uint16_t Glyph;
         std::uint32_t Cluster;
-        std::size_t Logical;  // order of the glyph in reading order within its run
     };
     std::vector<TPlaced> placed;
     std::map<std::uint32_t, std::vector<std::size_t>> clusters;  // cluster -> glyphs in logical order
@@ -212,7 +211,7 @@ std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanva
         const std::size_t count = run.Glyphs.size();
         const std::size_t first = placed.size();
         for (std::size_t i = 0; i < count; ++i)
-            placed.push_back({run.Glyphs[i].GlyphIndex, run.Glyphs[i].Cluster, run.RightToLeft() ? count - 1 - i : i});
+            placed.push_back({run.Glyphs[i].GlyphIndex, run.Glyphs[i].Cluster});
         for (std::size_t k = 0; k < count; ++k) {
             // Walk the run in logical order.
             std::size_t index = first + (run.RightToLeft() ? count - 1 - k : k);
@@ -227,10 +226,12 @@ std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanva
         std::u16string_view chars = text.substr(start, end > start ? end - start : 0);
         const std::vector<std::size_t>& glyphs = it->second;
         for (std::size_t j = 0; j < glyphs.size(); ++j) {
+            // One character each; the last glyph takes the rest of the cluster.
             std::u16string piece;
-            if (chars.empty()) piece.clear();
-            else if (j + 1 == glyphs.size()) piece = std::u16string(chars.substr(std::min(j, chars.size() - 1)));
-            else piece = std::u16string(chars.substr(std::min(j, chars.size() - 1), 1));
+            if (!chars.empty()) {
+                const std::size_t from = std::min(j, chars.size() - 1);
+                piece = std::u16string(j + 1 == glyphs.size() ? chars.substr(from) : chars.substr(from, 1));
+            }
             result[glyphs[j]] = {placed[glyphs[j]].Glyph, piece};
         }
     }

@@ -179,6 +179,14 @@ TEST(ToUnicode, MapsTheGlyphsOfTheCharacterListBack) {
     EXPECT_EQ(lines[9], "<" + Glyph(t, U'ב') + "><" + Glyph(t, U'ב') + "><05D1>");
     EXPECT_EQ(lines[10], "<" + Glyph(t, U'א') + "><" + Glyph(t, U'א') + "><05D0>");
     EXPECT_EQ(lines[11], "<" + Glyph(t, U' ') + "><" + Glyph(t, U' ') + "><0020>");
+
+    // A ligature (lam with alef) stands for both of its characters.
+    TPDFCharList arabic;
+    arabic.Add(u"\u0644\u0627");
+    map.SetCharList(&arabic);
+    lines = CrLfLines(map.CMapText());
+    ASSERT_EQ(lines[8], "2 beginbfrange");
+    EXPECT_EQ(lines[9].substr(12), "<06440627>");
 }
 
 TEST(ToUnicode, ObjectIsACompressedStreamNamedAfterItsNumber) {

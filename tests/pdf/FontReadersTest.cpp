@@ -116,7 +116,7 @@ TEST_F(FontReaders, UnicodeTextIsAnEmbeddedSubsetCompositeFontWithAToUnicodeMap)
 TEST_F(FontReaders, RightToLeftTextIsShapedAndReadBackInReadingOrder) {
     struct {
         const char* text;
-    } cases[] = {{"שלום עולם"}, {"مرحبا بالعالم"}};
+    } cases[] = {{"שלום עולם"}, {"مرحبا بالعالم"}, {"لا إله"}, {"Preço: שלום"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::string file = File("rtl.pdf");
@@ -170,7 +170,9 @@ TEST_F(FontReaders, StandardAndMissingFamiliesFallBackWithoutFailingTheJob) {
         EXPECT_EQ(fonts[0].Name, c.name);
         EXPECT_EQ(fonts[0].Type, c.type);
         EXPECT_EQ(fonts[0].Embedded, c.embedded);
-        if (c.font.Name != "Wingdings") EXPECT_EQ(TextLines(file), text + "\n");
+        if (c.font.Name != "Wingdings") {
+            EXPECT_EQ(TextLines(file), text + "\n");
+        }
     }
 }
 
