@@ -1,32 +1,112 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "pdf/core/PDFTypes.h"
+#include "pdf/core/TFont.h"
 #include "pdf/core/TPDFObject.h"
+#include "pdf/text/TPDFCharList.h"
+#include "platform/fonts/TTextMetric.h"
+
+namespace platform {
+class TMemoryStream;
+}
 
 namespace pdf {
 
 enum TPDFFontType : std::uint8_t { pfType0, pfType1, pfTrueType, pfCID };
 
-// A PDF font of the job, registered in the font register and written at job
-// end by SaveFont. This is what the document core reads of it: the resource
-// name, the identity key and the kind. The font code derives the real fonts.
+class TPDFCIDSet;
+class TPDFEncoding;
+class TPDFFontDescriptor;
+class TPDFFontWidths;
+class TPDFToUnicode;
+class TPDFXref;
+
+// A PDF font of the job: one per processed font name, shared by every page.
+// Registered in the object table (which numbers it and calls Write: the
+// dictionary is written into a temporary stream and the child objects are
+// added, so they get the following numbers) and in the font register; at job
+// end SaveFont writes it and its children from the characters used.
 class TPDFFont : public TPDFObject {
 public:
+    // font is copied. fontName is the PDF name with any subset prefix,
+    // rawFontName the name without it (the font's identity in the register).
+    TPDFFont(const TFont& font, TPDFFontType fontType, std::string fontName, std::string rawFontName,
+             const platform::TTextMetric& textMetric, bool isEmbedded, bool useSubset,
+             TCompressionLevel compressionLevel, TPDFXref* xref);
+    ~TPDFFont() override;
+
     // The PDF name with the subset prefix (page resources, "Tf").
     const std::string& FontName() const { return FFontName; }
     // The name without the prefix: the font's identity in the register.
     const std::string& RawFontName() const { return FRawFontName; }
     TPDFFontType FontType() const { return FFontType; }
+    bool IsEmbedded() const { return FIsEmbedded; }
+    // Subset only when embedded.
+    bool UseSubset() const { return FIsEmbedded && FUseSubset; }
+    const TFont& Font() const { return *FFont; }
+    const platform::TTextMetric& TextMetric() const { return FTextMetric; }
+    TCompressionLevel CompressionLevel() const { return FCompressionLevel; }
 
-    // Appends the font's finished objects at the given position (job end).
-    virtual void SaveFont(std::int64_t position) = 0;
+    TPDFFontDescriptor* FontDescriptor() const { return FFontDescriptor; }
+    TPDFFontWidths* FontWidths() const { return FFontWidths; }
+    TPDFEncoding* FontEncoding() const { return FFontEncoding; }
+    TPDFFont* CIDFont() const { return FCIDFont; }
+    TPDFToUnicode* ToUnicode() const { return FToUnicode; }
+    TPDFCharList& CharList() { return *FCharList; }
+    const TPDFCharList& CharList() const { return *FCharList; }
+    TPDFCharList& GlyphList() { return *FGlyphList; }
+    const TPDFCharList& GlyphList() const { return *FGlyphList; }
+    // The font's dictionary text, as it will be saved.
+    const platform::TMemoryStream& TempFontStream() const { return *FTempFontStream; }
+
+    // Records the characters of a text written in this font: a text with
+    // right-to-left characters as one entry, other texts character by
+    // character (each new one appended). With glyphInput the text is glyph
+    // indices and goes to the glyph list as well.
+    void AddCharacters(std::u16string_view text, bool glyphInput);
+    void AddCharacters(std::string_view utf8);
+
+    // Stores stream and number, writes the dictionary into the temporary
+    // stream and adds the child objects to the object table.
+    void Write(platform::TStream* outputStream, int objectNumber) override;
+    // Appends the font's finished objects at the given position (job end):
+    // dictionary, ToUnicode map, descendant, descriptor with font file and
+    // CIDSet, widths, encoding.
+    virtual void SaveFont(std::int64_t position);
 
 protected:
+    // For fonts that fill their fields themselves.
+    TPDFFont();
+
+    void WriteTrueTypeDictionary();
+    void WriteType1Dictionary();
+    void WriteType0Dictionary();
+    void WriteCIDDictionary();
+    void CreateFontEncoding();
+    void CreateFontDescriptor();
+
+    std::unique_ptr<TFont> FFont;
     std::string FFontName;
     std::string FRawFontName;
     TPDFFontType FFontType = pfTrueType;
+    bool FIsEmbedded = false;
+    bool FUseSubset = false;
+    std::unique_ptr<platform::TMemoryStream> FTempFontStream;
+    platform::TTextMetric FTextMetric;
+    TPDFFontDescriptor* FFontDescriptor = nullptr;
+    TPDFFontWidths* FFontWidths = nullptr;
+    TPDFEncoding* FFontEncoding = nullptr;
+    TPDFFont* FCIDFont = nullptr;
+    std::unique_ptr<TPDFCharList> FCharList;
+    std::unique_ptr<TPDFCharList> FGlyphList;
+    TPDFXref* FPDFXRef = nullptr;
+    TCompressionLevel FCompressionLevel = clDefault;
+    TPDFToUnicode* FToUnicode = nullptr;
 };
 
 }  // namespace pdf

@@ -21,4 +21,12 @@ TPDFFont* TPDFFontManager::GetFontForName(const std::string& name) const {
     return nullptr;
 }
 
+void TPDFFontManager::AddCharacters(const std::string& name, std::u16string_view text, bool glyphInput) {
+    if (TPDFFont* font = GetFontForName(name)) font->AddCharacters(text, glyphInput);
+}
+
+void TPDFFontManager::AddCharacters(const std::string& name, std::string_view utf8) {
+    if (TPDFFont* font = GetFontForName(name)) font->AddCharacters(utf8);
+}
+
 }  // namespace pdf

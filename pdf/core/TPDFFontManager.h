@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pdf {
@@ -22,6 +23,12 @@ public:
     int GetPDFFontCount() const { return static_cast<int>(FPDFFontList.size()); }
     TPDFFont* GetPDFFontForIndex(int index) const { return FPDFFontList.at(static_cast<std::size_t>(index)); }
     void Clear() { FPDFFontList.clear(); }
+
+    // Records the characters of a text written in the font of that raw name
+    // (the last one registered); nothing happens when there is none. With
+    // glyphInput the text is glyph indices.
+    void AddCharacters(const std::string& name, std::u16string_view text, bool glyphInput);
+    void AddCharacters(const std::string& name, std::string_view utf8);
 
 private:
     std::vector<TPDFFont*> FPDFFontList;

@@ -47,6 +47,10 @@ public:
         FFontName = FRawFontName = std::move(name);
         FFontType = type;
     }
+    // A stand-in: numbered by the table, its bytes come only from SaveFont.
+    void Write(platform::TStream* outputStream, int objectNumber) override {
+        TPDFObject::Write(outputStream, objectNumber);
+    }
     void SaveFont(std::int64_t position) override {
         SetByteOffset(position);
         WriteLine(std::to_string(FReferenceNumber) + " 0 obj");

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "pdf/core/TPDFFont.h"
+#include "platform/fonts/TTextMetric.h"
+
+namespace pdf {
+
+// What font selection decided for a report font and a text: the PDF font
+// that stands for it and the metrics the canvas keeps.
+struct TPDFResolvedFont {
+    std::string FontName;     // resource name for "Tf", with the subset prefix when there is one
+    std::string RawFontName;  // the name without prefix: the font's identity (the canvas's FCurrentFontName)
+    TPDFFontType FontType = pfTrueType;
+    bool IsEmbedded = false;
+    bool Stylizable = true;             // false: bold and italic are simulated, the font's style was cleared
+    platform::TTextMetric TextMetric;   // measuring-canvas metrics of the font
+    double TextHeight = 0;              // ascent in points (the canvas's FTextHeight)
+};
+
+}  // namespace pdf

@@ -1,0 +1,325 @@
+#include "pdf/text/TPDFUtilsFonts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "platform/CodePage.h"
+#include "platform/fonts/FontConstants.h"
+#include "platform/fonts/TBidiShaper.h"
+#include "platform/fonts/TFontCatalog.h"
+#include "platform/fonts/TMeasuringCanvas.h"
+
+namespace pdf::TPDFUtils {
+
+namespace {
+
+std::string UpperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
+
+// "Bold" and "Italic" pieces of the three name forms, chosen by the style.
+std::string StyledName(const TFont& font, const char* boldItalic, const char* bold, const char* italic,
+                       const char* regular) {
+    const bool b = font.Style.Contains(fsBold);
+    const bool i = font.Style.Contains(fsItalic);
+    return b && i ? boldItalic : b ? bold : i ? italic : regular;
+}
+
+// Bytes that would end or break a PDF name are written as #xx.
+bool NeedsNameEscape(unsigned char c) {
+    if (c < 0x21 || c == 0x7F) return true;
+    switch (c) {
+        case '/': case '%': case '<': case '>': case '{': case '}': case '#': return true;
+        default: return false;
+    }
+}
+
+std::string HexByte(unsigned char c) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string{'#', digits[c >> 4], digits[c & 0x0F]};
+}
+
+}  // namespace
+
+platform::TFontSpec FontSpec(const TFont& font) {
+    platform::TFontSpec spec;
+    spec.Name = font.Name;
+    spec.Size = std::abs(font.Size);
+    // The report styles and the font services' styles use the same bit values.
+    spec.Style = font.Style.ToBits();
+    spec.CharSet = font.CharSet;
+    return spec;
+}
+
+platform::TFontSpec EmFontSpec(const TFont& font) {
+    platform::TFontSpec spec = FontSpec(font);
+    spec.Height = -1000;
+    return spec;
+}
+
+void SelectEmFont(platform::TMeasuringCanvas& canvas, const TFont& font) {
+    canvas.SetDefaultCodePage(platform::AnsiCodePage());
+    canvas.SelectFont(EmFontSpec(font));
+}
+
+std::string ProcessFontName(const TFont& font, bool isTrueType) {
+    if (!isTrueType) {
+        const std::string upper = UpperAscii(font.Name);
+        std::string name = "Times-Roman";
+        if (upper.find("COURIER") != std::string::npos)
+            name = StyledName(font, "Courier-BoldOblique", "Courier-Bold", "Courier-Oblique", "Courier");
+        if (upper.find("WINGDINGS") != std::string::npos) name = "ZapfDingbats";
+        if (upper.find("ARIAL") != std::string::npos)
+            name = StyledName(font, "Helvetica-BoldOblique", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica");
+        if (upper.find("TIMES") != std::string::npos || name == "Times-Roman")
+            name = StyledName(font, "Times-BoldItalic", "Times-Bold", "Times-Italic", "Times-Roman");
+        return name;
+    }
+
+    std::string source = font.Name;
+    if (source.find(' ') != std::string::npos && !source.empty() && source[0] >= 'a' && source[0] <= 'z') {
+        bool wordStart = true;
+        for (char& c : source) {
+            if (wordStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            wordStart = c == ' ' || c == '_';
+        }
+    }
+    std::string name;
+    for (char32_t ch : platform::Utf8ToUtf32(source)) {
+        const std::string utf8 = platform::Utf32ToUtf8(std::u32string(1, ch));
+        if (ch >= 0x80) {
+            // Kept as the code page's byte; a character it lacks would become
+            // "?" and make different fonts share a name.
+            if (platform::ToAnsi(utf8) != "?") name += utf8;
+            else
+                for (char b : utf8) name += HexByte(static_cast<unsigned char>(b));
+            continue;
+        }
+        auto c = static_cast<unsigned char>(ch);
+        if (c == ' ' || c == '[' || c == ']') continue;
+        if (c == '(') name += "#28";
+        else if (c == ')') name += "#29";
+        else if (NeedsNameEscape(c)) name += HexByte(c);
+        else name += static_cast<char>(c);
+    }
+    if (name == "TIMESNEWROMAN") name = "TimesNewRoman";
+    else if (name == "ARIAL") name = "Arial";
+    return name + StyledName(font, ",BoldItalic", ",Bold", ",Italic", "");
+}
+
+bool IsStandardFont(const TFont& font) {
+    const std::string upper = UpperAscii(font.Name);
+    return upper == "COURIER" || upper == "WINGDINGS" || upper == "ARIAL" || upper == "TIMES" || upper == "SYMBOL";
+}
+
+int NumFontGlyphs(const TFont& font) {
+    platform::TMeasuringCanvas canvas;
+    SelectEmFont(canvas, font);
+    return static_cast<int>(canvas.GetFontUnicodeRanges().GlyphsSupported);
+}
+
+bool IsUnicodeFont(const TFont& font, std::vector<std::string>& cache) {
+    if (std::find(cache.begin(), cache.end(), font.Name) != cache.end()) return true;
+    if (NumFontGlyphs(font) > 255) {
+        cache.push_back(font.Name);
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> FontStyleList(const TFont& font) {
+    // Family names are at most 31 characters, as the platform stores them.
+    std::u16string family = Utf8ToUtf16(font.Name);
+    if (family.size() > 31) family.resize(31);
+    std::vector<std::string> list;
+    for (const platform::TFontStyleEntry& face : platform::TFontCatalog::FamilyStyles(Utf16ToUtf8(family))) {
+        const bool bold = face.Weight > platform::WeightRegular;
+        std::string style = face.Italic ? (bold ? "BOLD ITALIC" : "ITALIC") : (bold ? "BOLD" : "REGULAR");
+        if (list.empty() || !SameTextIgnoringCase(list.back(), style)) list.push_back(style);
+    }
+    return list;
+}
+
+std::string FontStyleAsString(const TFont& font) { return StyledName(font, "Bold Italic", "Bold", "Italic", ""); }
+
+platform::TTextMetric PopulateTextMetric(const TFont& font, platform::TMeasuringCanvas& canvas) {
+    canvas.SetDefaultCodePage(platform::AnsiCodePage());
+    canvas.SelectFont(FontSpec(font));
+    platform::TTextMetric metrics = canvas.GetTextMetrics();
+    // A standard family that is not installed has no TrueType face of its
+    // own here: the reader's standard font stands for it.
+    if (canvas.Face().Substituted && IsStandardFont(font))
+        metrics.tmPitchAndFamily = static_cast<std::uint8_t>(metrics.tmPitchAndFamily & ~platform::PitchTrueType);
+    return metrics;
+}
+
+std::string ProcessText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+bool IsBidiText(std::u16string_view text) { return platform::TBidiShaper::IsRightToLeftText(text); }
+
+bool IsBidiText(std::string_view utf8) { return IsBidiText(std::u16string_view(Utf8ToUtf16(utf8))); }
+
+int GetGlyphIDs(const platform::TMeasuringCanvas& canvas, std::u16string_view text, std::vector<std::uint16_t>& glyphs) {
+    if (text.empty()) return 0;
+    if (!IsBidiText(text)) {
+        glyphs = canvas.GetGlyphIndices(text, false);
+        return static_cast<int>(glyphs.size());
+    }
+    std::vector<platform::TScriptRun> runs = canvas.ScriptLayout(text);
+    if (runs.empty()) return 0;
+    std::vector<std::uint16_t> shaped;
+    for (const platform::TScriptRun& run : runs)
+        for (const platform::TScriptRun::TGlyph& glyph : run.Glyphs) shaped.push_back(glyph.GlyphIndex);
+    glyphs = std::move(shaped);
+    return static_cast<int>(glyphs.size());
+}
+
+std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanvas& canvas, std::u16string_view text) {
+    std::vector<TGlyphCharacters> result;
+    if (text.empty()) return result;
+    if (!IsBidiText(text)) {
+        std::vector<std::uint16_t> glyphs = canvas.GetGlyphIndices(text, false);
+        result.reserve(glyphs.size());
+        for (std::size_t i = 0; i < glyphs.size(); ++i) result.push_back({glyphs[i], std::u16string(1, text[i])});
+        return result;
+    }
+
+    // Shaped text: a glyph stands for the characters of its cluster. Where a
+    // cluster has several glyphs, they share its characters in logical order.
+    std::vector<platform::TScriptRun> runs = canvas.ScriptLayout(text);
+    struct TPlaced {
+        std::uint16_t Glyph;
+        std::uint32_t Cluster;
+    };
+    std::vector<TPlaced> placed;
+    std::map<std::uint32_t, std::vector<std::size_t>> clusters;  // cluster -> glyphs in logical order
+    for (const platform::TScriptRun& run : runs) {
+        const std::size_t count = run.Glyphs.size();
+        const std::size_t first = placed.size();
+        for (std::size_t i = 0; i < count; ++i)
+            placed.push_back({run.Glyphs[i].GlyphIndex, run.Glyphs[i].Cluster});
+        for (std::size_t k = 0; k < count; ++k) {
+            // Walk the run in logical order.
+            std::size_t index = first + (run.RightToLeft() ? count - 1 - k : k);
+            clusters[placed[index].Cluster].push_back(index);
+        }
+    }
+    result.resize(placed.size());
+    for (auto it = clusters.begin(); it != clusters.end(); ++it) {
+        auto next = std::next(it);
+        const std::size_t start = std::min<std::size_t>(it->first, text.size());
+        const std::size_t end = next == clusters.end() ? text.size() : std::min<std::size_t>(next->first, text.size());
+        std::u16string_view chars = text.substr(start, end > start ? end - start : 0);
+        const std::vector<std::size_t>& glyphs = it->second;
+        for (std::size_t j = 0; j < glyphs.size(); ++j) {
+            // One character each; the last glyph takes the rest of the cluster.
+            std::u16string piece;
+            if (!chars.empty()) {
+                const std::size_t from = std::min(j, chars.size() - 1);
+                piece = std::u16string(j + 1 == glyphs.size() ? chars.substr(from) : chars.substr(from, 1));
+            }
+            result[glyphs[j]] = {placed[glyphs[j]].Glyph, piece};
+        }
+    }
+    return result;
+}
+
+std::string ConvertText(std::string_view utf8, int charSet) {
+    return charSet == kSymbolCharSet ? ConvertUnicodeSymbolsToAnsi(utf8) : platform::ToAnsi(utf8);
+}
+
+std::string ConvertUnicodeSymbolsToAnsi(std::u16string_view text) {
+    const int codePage = platform::AnsiCodePage();
+    std::string out;
+    out.reserve(text.size());
+    if (codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1252) {
+        for (char16_t unit : text) out += static_cast<char>(unit & 0xFF);
+        return out;
+    }
+    for (char16_t unit : text) {
+        std::string bytes = platform::ToAnsi(Utf16ToUtf8(std::u16string_view(&unit, 1)));
+        if (bytes == "?" && unit != u'?') bytes = std::string(1, static_cast<char>(unit & 0xFF));
+        out += bytes;
+    }
+    return out;
+}
+
+std::string ConvertUnicodeSymbolsToAnsi(std::string_view utf8) {
+    return ConvertUnicodeSymbolsToAnsi(std::u16string_view(Utf8ToUtf16(utf8)));
+}
+
+std::string StandardTextOperand(std::string_view utf8) { return "(" + ProcessText(utf8) + ")"; }
+
+std::string UnicodeTextOperand(const TFont& font, std::u16string_view text, bool glyphInput) {
+    std::string out = "<";
+    if (glyphInput) {
+        out.reserve(text.size() * 4 + 2);
+        for (char16_t unit : text) out += Hex4(unit);
+    } else {
+        platform::TMeasuringCanvas canvas;
+        SelectEmFont(canvas, font);
+        std::vector<std::uint16_t> glyphs;
+        GetGlyphIDs(canvas, text, glyphs);
+        out.reserve(glyphs.size() * 4 + 2);
+        for (std::uint16_t glyph : glyphs)
+            if (glyph != 0) out += Hex4(glyph);
+    }
+    return out + ">";
+}
+
+std::string UnicodeTextOperand(const TFont& font, std::string_view utf8) {
+    return UnicodeTextOperand(font, std::u16string_view(Utf8ToUtf16(utf8)), false);
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (char32_t c : platform::Utf8ToUtf32(utf8)) {
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::u32string chars;
+    chars.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        chars += c;
+    }
+    return platform::Utf32ToUtf8(chars);
+}
+
+std::string Hex4(std::uint16_t value) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string{digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
+                       digits[value & 0xF]};
+}
+
+}  // namespace pdf::TPDFUtils

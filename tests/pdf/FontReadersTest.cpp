@@ -1,0 +1,213 @@
+// Whole jobs read back by real readers: pdffonts, pdftotext, qpdf.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "FontTestJob.h"
+#include "platform/Stream.h"
+#include "support/PdfObjects.h"
+#include "support/TestSupport.h"
+
+using namespace pdf;
+using namespace font_tests;
+using testing_support::PdfFonts;
+using testing_support::PdfToText;
+using testing_support::TPdfFontEntry;
+using testing_support::TTempDir;
+
+namespace {
+
+const TPdfFontEntry* FindFont(const std::vector<TPdfFontEntry>& fonts, const std::string& nameWithoutPrefix) {
+    for (const auto& f : fonts) {
+        std::string name = f.Name;
+        if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+        if (name == nameWithoutPrefix) return &f;
+    }
+    return nullptr;
+}
+
+std::string Fonts(const std::vector<TPdfFontEntry>& fonts) {
+    std::string s;
+    for (const auto& f : fonts) s += f.Name + " [" + f.Type + "] ";
+    return s;
+}
+
+// The text of a file, one line per line of text (pdftotext puts an empty
+// line between text objects and a form feed after each page, and brackets
+// right-to-left lines with the embedding marks U+202B and U+202C).
+std::string TextLines(const std::string& file) {
+    std::string text = PdfToText(file), out;
+    for (const char* mark : {"\xE2\x80\xAB", "\xE2\x80\xAC"})
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+    std::size_t start = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
+        std::string line = text.substr(start, at - start);
+        if (!line.empty() && line[0] == '\f') line = line.substr(1);
+        if (!line.empty()) out += line + "\n";
+        start = at + 1;
+    }
+    return out;
+}
+
+class FontReaders : public ::testing::Test {
+protected:
+    std::string File(const std::string& name) { return FDir.File(name); }
+    TTempDir FDir;
+};
+
+}  // namespace
+
+TEST_F(FontReaders, PortugueseUnderAnsiIsASimpleTrueTypeFontReadBackExactly) {
+    const std::string text = "Olá, ação e coração — preço: 5€ (à vista)";
+    std::string file = File("ansi.pdf");
+    PrintTexts(file, {{MakeFont("Arial"), text}, {MakeFont("Arial", 8, {fsBold}), "Não É"}});
+    EXPECT_PDF_VALID(file);
+    auto fonts = PdfFonts(file);
+    ASSERT_EQ(fonts.size(), 2u) << Fonts(fonts);
+    EXPECT_EQ(fonts[0].Name, "Arial");
+    EXPECT_EQ(fonts[0].Type, "TrueType");
+    EXPECT_FALSE(fonts[0].Embedded);
+    EXPECT_EQ(fonts[1].Name, "Arial,Bold");
+    EXPECT_FALSE(fonts[1].Embedded);
+    EXPECT_EQ(TextLines(file), text + "\nNão É\n");
+}
+
+TEST_F(FontReaders, OneFontObjectSetServesTwoSizesOnTwoPages) {
+    std::string file = File("sizes.pdf");
+    PrintTexts(file, {{MakeFont("Arial", 8), "oito", 1}, {MakeFont("Arial", 12), "doze", 2}});
+    EXPECT_PDF_VALID(file);
+    auto fonts = PdfFonts(file);
+    ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
+    EXPECT_EQ(fonts[0].Name, "Arial");
+    EXPECT_EQ(PdfToText(file), "oito\n\n\fdoze\n\n\f");
+}
+
+TEST_F(FontReaders, UnicodeTextIsAnEmbeddedSubsetCompositeFontWithAToUnicodeMap) {
+    struct {
+        const char* font;
+        const char* text;
+    } cases[] = {
+        {"Arial", "Καλημέρα κόσμε"},
+        {"DejaVu Sans", "Привет, мир! Ёжик"},
+        {"WenQuanYi Zen Hei", "中文字体测试，汉字"},
+        {"WenQuanYi Zen Hei Mono", "等宽正黑体"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        std::string file = File("unicode.pdf");
+        PrintTexts(file, {{MakeFont(c.font), c.text}}, [](TPDFSettings& s) {
+            s.SetFontEncoding(feUnicode);
+            s.SetEmbedFontOptions({efUseSubset});
+        });
+        EXPECT_PDF_VALID(file);
+        auto fonts = PdfFonts(file);
+        ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
+        EXPECT_TRUE(std::regex_match(fonts[0].Name, std::regex("[A-Y]{6}\\+.*-WinCharSetFFFF"))) << fonts[0].Name;
+        EXPECT_EQ(fonts[0].Type, "CID TrueType");
+        EXPECT_EQ(fonts[0].Encoding, "Identity-H");
+        EXPECT_TRUE(fonts[0].Embedded);
+        EXPECT_TRUE(fonts[0].Subset);
+        EXPECT_TRUE(fonts[0].Unicode);
+        EXPECT_EQ(TextLines(file), std::string(c.text) + "\n");
+    }
+}
+
+TEST_F(FontReaders, RightToLeftTextIsShapedAndReadBackInReadingOrder) {
+    struct {
+        const char* text;
+    } cases[] = {{"שלום עולם"}, {"مرحبا بالعالم"}, {"Preço: שלום"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string file = File("rtl.pdf");
+        PrintTexts(file, {{MakeFont("DejaVu Sans"), c.text}}, [](TPDFSettings& s) {
+            s.SetFontEncoding(feUnicode);
+            s.SetEmbedFontOptions({efUseSubset});
+        });
+        EXPECT_PDF_VALID(file);
+        EXPECT_EQ(TextLines(file), std::string(c.text) + "\n");
+    }
+}
+
+namespace {
+
+// "/Key N 0 R" of the first object that has the key.
+int Reference(const std::string& pdf, const std::string& key) {
+    std::size_t at = pdf.find(key + " ");
+    return at == std::string::npos ? 0 : std::atoi(pdf.c_str() + at + key.size() + 1);
+}
+
+long Length1(const std::string& pdf) {
+    std::string object = testing_support::PdfObjectText(pdf, Reference(pdf, "/FontFile2"));
+    std::size_t at = object.find("/Length1 ");
+    return at == std::string::npos ? -1 : std::atol(object.c_str() + at + 9);
+}
+
+}  // namespace
+
+TEST_F(FontReaders, StandardAndMissingFamiliesFallBackWithoutFailingTheJob) {
+    struct {
+        TFont font;
+        TFontEncoding encoding;
+        const char* name;
+        const char* type;
+        bool embedded;
+    } cases[] = {
+        {MakeFont("Courier", 10, {fsBold, fsItalic}), feAnsi, "Courier-BoldOblique", "Type 1", false},
+        {MakeFont("Times"), feAnsi, "Times-Roman", "Type 1", false},
+        {MakeFont("Wingdings"), feAnsi, "ZapfDingbats", "Type 1", false},
+        {MakeFont("MyFont"), feAnsi, "MyFont", "TrueType", false},
+        {MakeFont("my font"), feUnicode, "MyFont-WinCharSetFFFF", "CID TrueType", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = File("fallback.pdf");
+        const std::string text = c.font.Name == "Wingdings" ? "lmn" : "Texto de prova";
+        PrintTexts(file, {{c.font, text}}, [&](TPDFSettings& s) { s.SetFontEncoding(c.encoding); });
+        EXPECT_PDF_VALID(file);
+        auto fonts = PdfFonts(file);
+        ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
+        EXPECT_EQ(fonts[0].Name, c.name);
+        EXPECT_EQ(fonts[0].Type, c.type);
+        EXPECT_EQ(fonts[0].Embedded, c.embedded);
+        if (c.font.Name != "Wingdings") {
+            EXPECT_EQ(TextLines(file), text + "\n");
+        }
+    }
+}
+
+TEST_F(FontReaders, EmbeddedSimpleFontsAreWholeOrMuchSmallerSubsets) {
+    const std::string wholeSize = std::to_string(
+        platform::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").size());
+    struct {
+        TPDFEmbedFontOptions options;
+        bool subset;
+    } cases[] = {{{efAllFonts, efUseSubset}, true}, {{efAllFonts}, false}, {{efFontList, efUseSubset}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subset);
+        std::string file = File("embedded.pdf");
+        std::string pdf = PrintTexts(file, {{MakeFont("DejaVu Sans"), "Olá, mundo"}, {MakeFont("Arial"), "sem"}},
+                                     [&](TPDFSettings& s) {
+                                         s.SetEmbedFontOptions(c.options);
+                                         s.SetEmbedFontList({"dejavu sans"});
+                                     });
+        EXPECT_PDF_VALID(file);
+        auto fonts = PdfFonts(file);
+        const TPdfFontEntry* dejavu = FindFont(fonts, "DejaVuSans");
+        ASSERT_NE(dejavu, nullptr) << Fonts(fonts);
+        EXPECT_EQ(dejavu->Type, "TrueType");
+        EXPECT_TRUE(dejavu->Embedded);
+        EXPECT_EQ(dejavu->Subset, c.subset);
+        const TPdfFontEntry* arial = FindFont(fonts, "Arial");
+        ASSERT_NE(arial, nullptr) << Fonts(fonts);
+        EXPECT_EQ(arial->Embedded, c.options.Contains(efAllFonts));
+        EXPECT_EQ(TextLines(file), "Olá, mundo\nsem\n");
+        const long length1 = Length1(pdf);
+        if (c.subset) {
+            EXPECT_GT(length1, 0);
+            EXPECT_LT(length1 * 20, std::atol(wholeSize.c_str())) << "subset of " << length1 << " bytes";
+        } else {
+            EXPECT_EQ(std::to_string(length1), wholeSize);
+        }
+    }
+}
