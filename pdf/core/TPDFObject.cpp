@@ -32,4 +32,20 @@ void TPDFObject::WriteMSMem(platform::TMemoryStream& stream, std::string_view te
 
 std::string TPDFObject::ExtToStr(double value) { return TPDFUtils::ExtToStr(value); }
 
+void TPDFObject::WriteMSFlateStreamObject(platform::TMemoryStream& s, int objectNumber, std::string_view data) {
+    WriteMSLine(s, std::to_string(objectNumber) + " 0 obj");
+    WriteMSMem(s, "<</Length ");
+    std::int64_t lengthPosition = TPDFUtils::WriteLengthPlaceholder(s);
+    WriteMSLine(s, "/Filter /FlateDecode");
+    WriteMSLine(s, ">>");
+    WriteMSLine(s, "stream");
+    std::int64_t start = s.Position();
+    s.Write(data);
+    std::int64_t end = s.Position();
+    WriteMSLine(s, "");
+    WriteMSLine(s, "endstream");
+    WriteMSLine(s, "endobj");
+    TPDFUtils::PatchLength(s, lengthPosition, end - start);
+}
+
 }  // namespace pdf

@@ -46,6 +46,9 @@ public:
     static void WriteMSLine(platform::TMemoryStream& stream, std::string_view text);
     static void WriteMSMem(platform::TMemoryStream& stream, std::string_view text);
     static std::string ExtToStr(double value);
+    // Writes "n 0 obj" with a Flate stream of the given (already compressed and
+    // encrypted) data into the memory stream, its length patched in.
+    static void WriteMSFlateStreamObject(platform::TMemoryStream& stream, int objectNumber, std::string_view data);
 
 protected:
     platform::TStream* FOutputStream = nullptr;

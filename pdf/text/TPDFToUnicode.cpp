@@ -58,19 +58,7 @@ void TPDFToUnicode::WriteToUnicodeCMap() {
 
     auto& s = *FTempExtractTextStream;
     s.Clear();
-    WriteMSLine(s, std::to_string(FReferenceNumber) + " 0 obj");
-    WriteMSMem(s, "<</Length ");
-    std::int64_t lengthPosition = TPDFUtils::WriteLengthPlaceholder(s);
-    WriteMSLine(s, "/Filter /FlateDecode");
-    WriteMSLine(s, ">>");
-    WriteMSLine(s, "stream");
-    std::int64_t start = s.Position();
-    s.Write(data.Data());
-    std::int64_t end = s.Position();
-    WriteMSLine(s, "");
-    WriteMSLine(s, "endstream");
-    WriteMSLine(s, "endobj");
-    TPDFUtils::PatchLength(s, lengthPosition, end - start);
+    WriteMSFlateStreamObject(s, FReferenceNumber, data.Data());
 }
 
 void TPDFToUnicode::SaveToUnicode(std::int64_t position) {
