@@ -153,3 +153,19 @@ TEST_F(TextPrintReaders, WrappedRotatedAndStyledTextsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextPrintExample, TheTextSamplePageFilePrintsEveryScript) {
+    TTempDir dir;
+    const std::string pdf = dir.File("text.pdf");
+    const TCommandResult r = RunCommand({CliPath(), "print", SourcePath("examples/text-pages.json"), "-o", pdf});
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_PDF_VALID(pdf);
+    const std::string text = TextLines(pdf);
+    for (const char* part : {"rotação", "你好", "こんにちは", "Καλημέρα", "Привет", "Texto girado", "Total"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const auto& f : PdfFonts(pdf)) EXPECT_TRUE(f.Embedded && f.Subset && f.Unicode) << f.Name;
+}
+
+}  // namespace
