@@ -7,6 +7,7 @@
 #include "pdf/core/DrawTypes.h"
 #include "pdf/core/TFont.h"
 #include "pdf/text/TDoubleRect.h"
+#include "pdf/text/TPDFFontResolver.h"
 #include "pdf/text/TTransformInfo.h"
 
 namespace platform {
@@ -201,6 +202,51 @@ public:
 
     // Text operations (fonts and encodings) and image placement are added here.
 
+    // --- Text (TPDFCanvasText.cpp) -----------------------------------------
+    // The angle of a rotated TextOut, so it cannot be mistaken for an align flag.
+    struct TTextAngle {
+        int Degrees = 0;
+    };
+    // The Windows baseline alignment value of TextOut.
+    static constexpr int kTextAlignBaseline = 24;
+
+    void BeginText();
+    void EndText();
+    // Copies the font; writes nothing.
+    void SelectFont(const TFont& font);
+    // Resolves the font for the text, writes its colour, BT and Tf, and
+    // registers the PDF font. The text object stays open.
+    void WriteFont(const TFont& font, std::string_view text);
+    // PDF user-space position; italic is skewed when the font cannot show it.
+    void TextPos(double left, double bottom);
+    // Text is UTF-8. Records the characters, then overprints simulated bold
+    // (single-line mode only) or writes the string once.
+    void WriteText(std::string_view text, bool isMemo = false);
+    // The string operator ("Tj", and " T*" in memo mode); CR and LF are dropped.
+    void WriteCustomText(std::string_view text, bool isMemo);
+    // Four copies offset by the point size / 100.
+    void DrawBoldText(std::string_view text, double x, double y);
+    // One complete text object at a PDF user-space baseline.
+    void DrawText(double left, double bottom, std::string_view text);
+    // y-down input: y is the baseline for kTextAlignBaseline, else the top of the text.
+    void TextOut(double x, double y, std::string_view text, int alignFlag);
+    // Rotated about the top-left (x, y) of the text box; the caller brackets it with q/Q.
+    void TextOut(double x, double y, std::string_view text, TTextAngle angle);
+    // With one advance per character in screen pixels: each character placed alone.
+    void TextOut(double x, double y, std::string_view text, const std::vector<int>& spacing, int alignFlag);
+    void JustifyText(double x, double y, std::string_view text, const std::vector<int>& spacing, int alignFlag);
+    void SelectRotation(int angle, double x, double y);
+    void AddCharacters(std::string_view text);
+
+    const std::string& CurrentFontName() const { return FCurrentFontName; }
+    TFontStyles CurrentFontStyle() const { return FCurrentFontStyle; }
+    double TextHeight() const { return FTextHeight; }
+    double CurrentPosX() const { return FCurrentPosX; }
+    double CurrentPosY() const { return FCurrentPosY; }
+    // False when bold and italic of the last written font are simulated.
+    bool CurrentFontStylizable() const { return FCurrentFontStylizable; }
+    TPDFFontResolver& FontResolver() { return FFontResolver; }
+
 protected:
     // Page y of a y-down value.
     double FlipY(double y) const { return GetPageHeight() - y; }
@@ -230,6 +276,14 @@ protected:
     TTransformInfo FInitialTransform;
     TTransformInfo FModifiedTransform;
     bool FTransformModified = false;
+
+    // --- Text state (TPDFCanvasText.cpp) -------------------------------------
+    // Ascent in points of the font as resolved for the text.
+    double ResolveCurrentFont(std::string_view text);
+    TPDFFontResolver FFontResolver;
+    // The font as the caller gave it: resolution may rename it or clear its style.
+    TFont FSelectedFont;
+    bool FCurrentFontStylizable = true;
 };
 
 }  // namespace pdf

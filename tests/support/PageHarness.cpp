@@ -24,7 +24,7 @@ std::string TPageHarness::Render(pdf::TDrawCommand& command) {
     renderer->SetFPDFXRef(&FXref);
     renderer->SetPageHeight(FPageHeight);
     renderer->SetPrinter(&FPrinter);
-    renderer->SetGraphicsCanvas(nullptr);
+    renderer->SetGraphicsCanvas(FGraphicsCanvas);
     renderer->RenderToPDF();
     return FStream.Data().substr(before);
 }

@@ -9,6 +9,10 @@
 #include "pdf/core/TPrinter.h"
 #include "platform/Stream.h"
 
+namespace platform {
+class TMeasuringCanvas;
+}
+
 namespace pdf {
 class TDrawCommand;
 }
@@ -31,6 +35,9 @@ public:
     std::string Render(pdf::TDrawCommand& command);
     const std::string& Content() const { return FStream.Data(); }
     pdf::TPDFSettings& Settings() { return FSettings; }
+    pdf::TPDFXref& Xref() { return FXref; }
+    // The measuring canvas handed to renderers (none unless set).
+    void SetGraphicsCanvas(platform::TMeasuringCanvas* canvas) { FGraphicsCanvas = canvas; }
 
     // A one-page PDF around the content: the page carries the /GS1 graphics
     // state that renderers select, like every page of the writer.
@@ -43,6 +50,7 @@ private:
     pdf::TPDFXref FXref;
     pdf::TPrinter FPrinter;
     platform::TMemoryStream FStream;
+    platform::TMeasuringCanvas* FGraphicsCanvas = nullptr;
 };
 
 // The content split at CR LF (a missing final CR LF is an error of the content).

@@ -1,0 +1,168 @@
+// Text operations of the content canvas: font selection, text objects,
+// positions, strings, simulated bold and italic, rotation.
+#include <cmath>
+#include <cstdlib>
+
+#include "pdf/core/EPDFError.h"
+#include "pdf/core/TPDFFontManager.h"
+#include "pdf/core/TPDFSettings.h"
+#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFXref.h"
+#include "pdf/text/TPDFCanvas.h"
+#include "pdf/text/TPDFUtilsFonts.h"
+#include "platform/Stream.h"
+#include "platform/fonts/FontConstants.h"
+#include "platform/fonts/TMeasuringCanvas.h"
+
+namespace pdf {
+
+namespace {
+
+constexpr double kItalicSkew = 0.325;
+constexpr double kPi = 3.14159265358979323846;
+
+double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+}  // namespace
+
+void TPDFCanvas::BeginText() { WriteLine("BT"); }
+
+void TPDFCanvas::EndText() { WriteLine("ET"); }
+
+void TPDFCanvas::SelectFont(const TFont& font) {
+    FCurrentFont = font;
+    FSelectedFont = font;
+    FCurrentFontStyle = font.Style;
+}
+
+double TPDFCanvas::ResolveCurrentFont(std::string_view text) {
+    if (!FPDFSettings || !FPDFXRef || !FGraphicsCanvas)
+        throw EPDFError("TPDFCanvas: text needs settings, an object table and a measuring canvas");
+    // Always start from the font as given, so a second resolution of the same
+    // font still sees the style that must be simulated.
+    FCurrentFont = FSelectedFont;
+    TPDFResolvedFont resolved = FFontResolver.ResolveFont(FCurrentFont, text, *FPDFSettings, *FPDFXRef, *FGraphicsCanvas);
+    FCurrentFontName = resolved.RawFontName;
+    FCurrentFontStylizable = resolved.Stylizable;
+    return resolved.TextHeight;
+}
+
+void TPDFCanvas::WriteFont(const TFont& font, std::string_view text) {
+    if (&font != &FCurrentFont) {
+        FSelectedFont = font;
+        FCurrentFontStyle = font.Style;
+    }
+    FCurrentFont = FSelectedFont;
+    TPDFResolvedFont resolved = FFontResolver.ResolveFont(FCurrentFont, text, *FPDFSettings, *FPDFXRef, *FGraphicsCanvas);
+    FCurrentFontName = resolved.RawFontName;
+    FCurrentFontStylizable = resolved.Stylizable;
+    FTextHeight = resolved.TextHeight;
+
+    WriteLine(TPDFUtils::ConvertRGB(FCurrentFont.Color) + " rg");
+    BeginText();
+    WriteLine("/" + resolved.FontName + " " + std::to_string(std::abs(FCurrentFont.Size)) + " Tf");
+    FFontResolver.RegisterFont(FCurrentFont, resolved, *FPDFSettings, *FPDFXRef);
+}
+
+void TPDFCanvas::TextPos(double left, double bottom) {
+    FCurrentPosX = left;
+    FCurrentPosY = bottom;
+    const double skew = FCurrentFontStyle.Contains(fsItalic) && !FCurrentFontStylizable ? kItalicSkew : 0.0;
+    WriteLine("1 0 " + ExtToStr(skew) + " 1 " + ExtToStr(left) + " " + ExtToStr(bottom) + " Tm");
+}
+
+void TPDFCanvas::WriteText(std::string_view text, bool isMemo) {
+    AddCharacters(text);
+    if (FCurrentFontStyle.Contains(fsBold) && !FCurrentFontStylizable && !isMemo)
+        DrawBoldText(text, FCurrentPosX, FCurrentPosY);
+    else
+        WriteCustomText(text, isMemo);
+}
+
+void TPDFCanvas::WriteCustomText(std::string_view text, bool isMemo) {
+    if (!FContentStream) throw EPDFError("TPDFCanvas: no content stream to write to");
+    // The operand comes back as finished bytes (escaped after conversion):
+    // it must not pass through another code-page conversion.
+    std::string line = FFontResolver.TextOperand(FCurrentFont, text, *FPDFSettings) + " Tj";
+    if (isMemo) line += " T*";
+    TPDFUtils::WriteCP1252Line(*FContentStream, line);
+}
+
+void TPDFCanvas::DrawBoldText(std::string_view text, double x, double y) {
+    const double o = std::abs(FCurrentFont.Size) / 100.0;
+    const double offsets[4][2] = {{-o, -o}, {0, -o}, {-o, o}, {0, o}};
+    for (const auto& d : offsets) {
+        TextPos(x + d[0], y + d[1]);
+        WriteCustomText(text, false);
+    }
+}
+
+void TPDFCanvas::DrawText(double left, double bottom, std::string_view text) {
+    WriteFont(FCurrentFont, text);
+    TextPos(left, bottom);
+    WriteText(text);
+    EndText();
+}
+
+void TPDFCanvas::TextOut(double x, double y, std::string_view text, int alignFlag) {
+    const double ascent = ResolveCurrentFont(text);
+    const double offset = alignFlag == kTextAlignBaseline ? 0.0 : ascent;
+    DrawText(x, (GetPageHeight() - y) - offset, text);
+}
+
+void TPDFCanvas::TextOut(double x, double y, std::string_view text, TTextAngle angle) {
+    SelectRotation(angle.Degrees, x, y);
+    DrawText(0, 0, text);
+}
+
+void TPDFCanvas::TextOut(double x, double y, std::string_view text, const std::vector<int>& spacing, int alignFlag) {
+    if (!spacing.empty() && !text.empty())
+        JustifyText(x, y, text, spacing, alignFlag);
+    else
+        TextOut(x, y, text, alignFlag);
+}
+
+void TPDFCanvas::JustifyText(double x, double y, std::string_view text, const std::vector<int>& spacing,
+                             int alignFlag) {
+    WriteFont(FCurrentFont, text);
+    EndText();
+    const double baseline = (GetPageHeight() - y) - (alignFlag == kTextAlignBaseline ? 0.0 : FTextHeight);
+    const std::u16string units = TPDFUtils::Utf8ToUtf16(text);
+    double total = 0;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < units.size(); ++index) {
+        // One character: a surrogate pair stays together.
+        std::size_t n = (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size()) ? 2 : 1;
+        const std::string one = TPDFUtils::Utf16ToUtf8(std::u16string_view(units).substr(i, n));
+        i += n;
+        BeginText();
+        TextPos(x + total, baseline);
+        // A short spacing array: the character's own advance stands in.
+        if (index < spacing.size())
+            total += TPDFUtils::PixelsToPoints(spacing[index], platform::ScreenPixelsPerInch);
+        else
+            total += TPDFUtils::PixelsToPoints(FGraphicsCanvas->TextWidth(std::string_view(one)),
+                                               FGraphicsCanvas->PixelsPerInch());
+        WriteText(one);
+        EndText();
+    }
+}
+
+void TPDFCanvas::SelectRotation(int angle, double x, double y) {
+    FTextHeight = ResolveCurrentFont({});
+    const double r = angle * kPi / 180.0;
+    const double a = Round2(std::cos(r)), b = Round2(std::sin(r)), c = Round2(-std::sin(r)), d = a;
+    const double xOffset =
+        ((angle > 0 && angle <= 90) || (angle > 180 && angle <= 270)) ? Round2(std::sin(r) * FTextHeight) : 0.0;
+    const double yOffset =
+        ((angle > 90 && angle <= 180) || (angle > 270 && angle <= 360)) ? Round2(std::cos(r) * FTextHeight) : 0.0;
+    WriteLine("1 0 0 1 " + ExtToStr(x - xOffset) + " " + ExtToStr(GetPageHeight() - y + yOffset) + " cm");
+    WriteLine(ExtToStr(a) + " " + ExtToStr(b) + " " + ExtToStr(c) + " " + ExtToStr(d) + " 0 0 cm");
+}
+
+void TPDFCanvas::AddCharacters(std::string_view text) {
+    if (!FPDFXRef) return;
+    FPDFXRef->PDFFontManager().AddCharacters(FCurrentFontName, TPDFUtils::Utf8ToUtf16(text), FGlyphInput);
+}
+
+}  // namespace pdf

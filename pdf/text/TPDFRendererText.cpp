@@ -1,0 +1,86 @@
+#include "pdf/text/TPDFRendererText.h"
+
+#include "pdf/core/EPDFError.h"
+#include "pdf/core/TDrawText.h"
+#include "pdf/core/TPDFRendererManager.h"
+#include "pdf/text/TPDFCanvas.h"
+#include "pdf/text/TPDFRendererStandardText.h"
+#include "pdf/text/TPDFRendererWrappedText.h"
+#include "pdf/text/TPDFUtilsFonts.h"
+#include "platform/fonts/TMeasuringCanvas.h"
+
+namespace pdf {
+
+PDF_DEFINE_RENDERER_CLASS(TPDFRendererText, TDrawText)
+PDF_REGISTER_RENDERER(TPDFRendererText)
+
+namespace {
+
+// The measuring canvas is the device's, shared by every renderer: it goes
+// back to its own resolution once the text is drawn.
+class TResolutionGuard {
+public:
+    explicit TResolutionGuard(platform::TMeasuringCanvas* canvas)
+        : FCanvas(canvas), FPixelsPerInch(canvas ? canvas->PixelsPerInch() : 0) {}
+    ~TResolutionGuard() {
+        if (FCanvas && FCanvas->PixelsPerInch() != FPixelsPerInch) FCanvas->SetPixelsPerInch(FPixelsPerInch);
+    }
+    TResolutionGuard(const TResolutionGuard&) = delete;
+    TResolutionGuard& operator=(const TResolutionGuard&) = delete;
+
+private:
+    platform::TMeasuringCanvas* FCanvas;
+    int FPixelsPerInch;
+};
+
+}  // namespace
+
+TPDFRendererText::~TPDFRendererText() {
+    while (!FRendererList.empty()) FRendererList.pop_back();
+}
+
+void TPDFRendererText::SetDrawCommand(TDrawCommand* command) {
+    TPDFRenderer::SetDrawCommand(command);
+    FDrawText = dynamic_cast<TDrawText*>(command);
+}
+
+TPDFRenderer* TPDFRendererText::GetTextRendererInstance(const TPDFRendererClass* rendererClass) {
+    for (const auto& renderer : FRendererList)
+        if (renderer->ClassType() == rendererClass) return renderer.get();
+    FRendererList.push_back(rendererClass->Create());
+    return FRendererList.back().get();
+}
+
+void TPDFRendererText::InitGraphicsCanvas() {
+    FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(FDrawText->Font));
+    FGraphicsCanvas->SetPixelsPerInch(kMeasuringPixelsPerInch);
+    FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(FDrawText->Font));
+}
+
+void TPDFRendererText::CreateAction() {}
+
+void TPDFRendererText::RenderToPDF() {
+    if (!FDrawText) throw EPDFError("TPDFRendererText: the draw command is not a TDrawText");
+    if (!FGraphicsCanvas) throw EPDFError("TPDFRendererText: no measuring canvas to measure text with");
+    // Until form fields have their own form objects, a form field's text is
+    // drawn here like any other text.
+    {
+        TResolutionGuard guard(FGraphicsCanvas);
+        TPDFRenderer* renderer = GetTextRendererInstance(FDrawText->IsMultiLine()
+                                                             ? TPDFRendererWrappedText::StaticClass()
+                                                             : TPDFRendererStandardText::StaticClass());
+        InitGraphicsCanvas();
+        renderer->PDFCanvas().Clear();
+        renderer->SetDrawCommand(FDrawCommand);
+        renderer->SetMemoryStream(FMemoryStream);
+        renderer->SetPDFSettings(*FPDFSettings);
+        renderer->SetFPDFXRef(FPDFXRef);
+        renderer->SetPageHeight(FPageHeight);
+        renderer->SetPrinter(FPrinter);
+        renderer->SetGraphicsCanvas(FGraphicsCanvas);
+        renderer->RenderToPDF();
+    }
+    if (FDrawText->FormField || !FDrawText->Hyperlink.empty()) CreateAction();
+}
+
+}  // namespace pdf

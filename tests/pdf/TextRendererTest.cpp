@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pdf/core/TDrawText.h"
+#include "pdf/core/TPDFUtils.h"
+#include "pdf/text/TPDFCanvas.h"
+#include "platform/fonts/TMeasuringCanvas.h"
+#include "support/PageHarness.h"
+#include "support/TestSupport.h"
+
+using namespace pdf;
+using testing_support::ContentLines;
+using testing_support::TPageHarness;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr double kPage = 842.0;
+
+std::string S(double v) { return TPDFCanvas::ExtToStr(v); }
+double Pts(double microns) { return TPDFUtils::MicronsToPoints(microns); }
+double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+bool Has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+std::size_t CountEnding(const Lines& lines, const std::string& suffix) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }));
+}
+// x and y of every text matrix, in order.
+std::vector<std::pair<double, double>> Positions(const Lines& lines) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto& l : lines) {
+        double a, b, c, d, x, y;
+        if (l.size() > 3 && l.compare(l.size() - 3, 3, " Tm") == 0 &&
+            std::sscanf(l.c_str(), "%lf %lf %lf %lf %lf %lf", &a, &b, &c, &d, &x, &y) == 6)
+            out.emplace_back(x, y);
+    }
+    return out;
+}
+
+class TextRenderer : public ::testing::Test {
+protected:
+    TextRenderer() : FHarness(kPage) {
+        FHarness.SetGraphicsCanvas(&FMeasure);
+        FHarness.Settings().SetEmbedFontOptions({});
+    }
+    static TDrawText Text(const std::string& text) {
+        TDrawText t;
+        t.Left = 10000;
+        t.Top = 10000;
+        t.Width = 100000;
+        t.Height = 10000;
+        t.Text = text;
+        t.Font.Name = "Arial";
+        t.Font.Size = 10;
+        t.Transparent = true;
+        return t;
+    }
+    Lines Render(TDrawText& t) { return ContentLines(FHarness.Render(t)); }
+    // Width on the measuring canvas, as the renderers measure it.
+    double Width(const std::string& text, int size = 10) {
+        platform::TMeasuringCanvas c(600);
+        platform::TFontSpec spec;
+        spec.Name = "Arial";
+        spec.Size = size;
+        c.SelectFont(spec);
+        return TPDFUtils::PixelsToPoints(c.TextWidth(std::string_view(text)), 600);
+    }
+
+    platform::TMeasuringCanvas FMeasure{96};
+    TPageHarness FHarness;
+};
+
+TEST_F(TextRenderer, ASingleLineSitsOneAscentBelowTheTopOfItsBoxInsideOneClippedState) {
+    TDrawText t = Text("Total");
+    const Lines out = Render(t);
+    const double left = Pts(10000);
+    EXPECT_EQ(out, (Lines{"q", S(left) + " " + S(kPage - Pts(10000) - Pts(10000)) + " " + S(Pts(100000)) + " " +
+                                   S(Pts(10000)) + " re",
+                          "W", "n", "0.0 0.0 0.0 rg", "BT", "/Arial 10 Tf", "1 0 0.0 1 " + S(left) + " 804.65 Tm",
+                          "(Total) Tj", "ET", "Q"}));
+    // The measuring canvas is back at its own resolution.
+    EXPECT_EQ(FMeasure.PixelsPerInch(), 96);
+}
+
+TEST_F(TextRenderer, BoxClipAndAlignmentFollowTheCommand) {
+    TDrawText boxed = Text("x");
+    boxed.Transparent = false;
+    boxed.Color = 0x00FFFF;  // yellow
+    Lines out = Render(boxed);
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 1, out.begin() + 4),
+              (Lines{"1.0 1.0 0.0 rg", "28.0 786.0 283.0 28.0 re", "f"}));
+
+    for (bool memo : {false, true}) {
+        TDrawText t = Text("x");
+        (memo ? t.IsMemo : t.AutoSize) = true;
+        EXPECT_FALSE(Has(Render(t), "W")) << (memo ? "memo" : "auto size");
+    }
+
+    TDrawText right = Text("Total");
+    right.Alignment = taRightJustify;
+    const auto pos = Positions(Render(right));
+    ASSERT_EQ(pos.size(), 1u);
+    // Ends at the right edge minus the 0.01-inch buffer (6 pixels at 600 per inch).
+    EXPECT_NEAR(pos[0].first + Width("Total"), Pts(110000) - 0.72, 1e-6);
+
+    TDrawText empty = Text("");
+    empty.Transparent = false;
+    EXPECT_EQ(Render(empty).size(), 5u);  // q, rg, re, f, Q
+}
+
+TEST_F(TextRenderer, UnderlineIsAOnePointLineTwoPointsBelowTheBaseline) {
+    TDrawText t = Text("Total");
+    t.Font.Style = {fsUnderline};
+    const Lines out = Render(t);
+    const auto it = std::find(out.begin(), out.end(), "ET");
+    ASSERT_NE(it, out.end());
+    const Lines tail(it + 1, out.end());
+    const double width = Width("Total") + 0.72;
+    const double left = Pts(10000);
+    EXPECT_EQ(tail, (Lines{"0.0 0.0 0.0 RG", "1.0 w", "[] 0 d", S(left) + " " + S(804.65 - 2) + " m",
+                           S(left + width) + " " + S(804.65 - 2) + " l", "S", "Q"}));
+}
+
+TEST_F(TextRenderer, ARotatedLineWritesTranslationAndMatrixBeforeItsTextObject) {
+    TDrawText t = Text("Up");
+    t.Angle = 90;
+    t.Height = 50000;
+    const Lines out = Render(t);
+    const auto bt = std::find(out.begin(), out.end(), "BT");
+    ASSERT_NE(bt, out.end());
+    EXPECT_EQ(*(bt - 2), "0.0 1.0 -1.0 0.0 0 0 cm");
+    EXPECT_EQ((bt - 3)->substr(0, 8), "1 0 0 1 ");
+    EXPECT_EQ(out.front(), "q");
+    EXPECT_EQ(out.back(), "Q");
+    EXPECT_TRUE(Has(out, "1 0 0.0 1 0.0 0.0 Tm"));
+    // Left-justified upward text starts at the bottom of the box: the
+    // baseline origin lies one ascent (9 points) right of the left edge.
+    double a, b, c, d, x, y;
+    ASSERT_EQ(std::sscanf((bt - 3)->c_str(), "%lf %lf %lf %lf %lf %lf", &a, &b, &c, &d, &x, &y), 6);
+    EXPECT_NEAR(x, Round2(Pts(10000)) + 9.0, 0.01);
+    EXPECT_NEAR(y, kPage - Pts(60000), 0.02);
+}
+
+TEST_F(TextRenderer, WrappedLinesAlignVerticallyAndJustify) {
+    TDrawText t = Text("");
+    t.WrappedText = {"one", "two", "three"};
+    t.VerticalAlignment = avTop;
+    Lines out = Render(t);
+    ASSERT_EQ(CountEnding(out, " TL"), 1u);
+    const double L = std::stod(*std::find_if(out.begin(), out.end(), [](const std::string& l) {
+        return l.size() > 3 && l.compare(l.size() - 3, 3, " TL") == 0;
+    }));
+    EXPECT_EQ(CountEnding(out, " Tj T*"), 3u);
+
+    // A box exactly three lines high, centred: the first baseline at the top line's bottom.
+    t.VerticalAlignment = avCenter;
+    t.Height = static_cast<std::int32_t>(std::lround(3 * L / 72.0 / TPDFUtils::kInchesPerMicron));
+    const auto centred = Positions(Render(t));
+    ASSERT_EQ(centred.size(), 1u);
+    EXPECT_NEAR(centred[0].second, kPage - Pts(10000) - L, 0.011);
+
+    TDrawText j = Text("");
+    j.Width = 40000;
+    j.TextAlignment = taFullJustified;
+    j.WrappedText = {"alpha beta gamma delta", "epsilon zeta eta theta", "iota kappa"};
+    EXPECT_EQ(Positions(Render(j)).size(), 4u + 4u + 1u);
+    j.ForceJustifyLastLine = true;
+    const auto forced = Positions(Render(j));
+    ASSERT_EQ(forced.size(), 4u + 4u + 2u);
+    // A short line keeps a gap of one "#" between its words.
+    EXPECT_NEAR(forced.back().first, forced[8].first + Width("iota") + Width("#"), 1e-6);
+    // A full line is spread to the right edge.
+    EXPECT_NEAR(forced[3].first + Width("delta"), Pts(10000) + Pts(40000), 1.05);
+
+    TDrawText one = Text("");
+    one.TextAlignment = taFullJustified;
+    one.WrappedText = {"alone", "word"};
+    const auto pos = Positions(Render(one));
+    ASSERT_EQ(pos.size(), 2u);
+    EXPECT_DOUBLE_EQ(pos[0].first, Pts(10000));
+}
+
+TEST_F(TextRenderer, ATabStopPlacesTheNextSection) {
+    TDrawText t = Text("");
+    t.WrappedText = {"a\tb"};
+    t.TabStopPositions = {"50000"};
+    const auto pos = Positions(Render(t));
+    ASSERT_EQ(pos.size(), 2u);
+    EXPECT_EQ(S(pos[1].first), S(Pts(10000) + std::round(Pts(50000) * 10000) / 10000));
+}
+
+TEST_F(TextRenderer, CentredAndRightLinesEachGetTheirOwnPosition) {
+    TDrawText t = Text("");
+    t.WrappedText = {"short", "a longer line"};
+    for (TTextAlignment a : {taCentered, taRightJustified}) {
+        t.TextAlignment = a;
+        const auto pos = Positions(Render(t));
+        ASSERT_EQ(pos.size(), 2u);
+        const double end = a == taCentered ? Pts(10000) + Pts(100000) / 2 : Pts(10000) + Pts(100000);
+        const double k = a == taCentered ? 0.5 : 1.0;
+        EXPECT_NEAR(pos[0].first + k * Width("short"), end, 1e-6);
+        EXPECT_NEAR(pos[1].first + k * Width("a longer line"), end, 1e-6);
+        EXPECT_GT(pos[0].second, pos[1].second);
+    }
+}
+
+}  // namespace
