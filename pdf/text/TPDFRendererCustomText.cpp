@@ -63,12 +63,12 @@ TRect TPDFRendererCustomText::CalcAutoBox() {
         const auto bounds = TPDFRotatedText::CalcRotatedTextBounds(*FGraphicsCanvas, text, t.Font, t.Angle);
         const auto box = TPDFRotatedText::AdjustAutoRect(t.Left, t.Top, t.Width, t.Height, bounds, t.Alignment, t.Border);
         // Back to the font the renderer measures with.
-        FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(t.Font));
+        FGraphicsCanvas->SelectFont(TPDFUtils::FontRequest(t.Font));
         return TRect{static_cast<std::int32_t>(std::lround(box.Left)), static_cast<std::int32_t>(std::lround(box.Top)),
                      static_cast<std::int32_t>(std::lround(box.Width)),
                      static_cast<std::int32_t>(std::lround(box.Height))};
     }
-    FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(t.Font));
+    FGraphicsCanvas->SelectFont(TPDFUtils::FontRequest(t.Font));
     const double width = FGraphicsCanvas->TextWidth(std::string_view(text)) /
                          static_cast<double>(FGraphicsCanvas->PixelsPerInch()) * kMicronsPerInch;
     const auto textWidth = static_cast<std::int32_t>(std::lround(width));
@@ -134,12 +134,12 @@ void TPDFRendererCustomText::EndText() {
 }
 
 double TPDFRendererCustomText::TextWidthPoints(std::string_view text) {
-    FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(*FFont));
+    FGraphicsCanvas->SelectFont(TPDFUtils::FontRequest(*FFont));
     return PixelsToPoints(FGraphicsCanvas->TextWidth(text));
 }
 
 double TPDFRendererCustomText::TextHeightPoints(std::string_view text) {
-    FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(*FFont));
+    FGraphicsCanvas->SelectFont(TPDFUtils::FontRequest(*FFont));
     return PixelsToPoints(FGraphicsCanvas->TextHeight(text));
 }
 

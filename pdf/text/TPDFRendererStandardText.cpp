@@ -53,7 +53,7 @@ void TPDFRendererStandardText::MeasureText() {
     const std::string text = FDrawText->GetText();
     // The width carries a buffer of 0.01 inch at the measuring resolution.
     const double buffer = std::round(0.01 * FGraphicsCanvas->PixelsPerInch());
-    FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(*FFont));
+    FGraphicsCanvas->SelectFont(TPDFUtils::FontRequest(*FFont));
     FTextWidthPoints = PixelsToPoints(FGraphicsCanvas->TextWidth(std::string_view(text)) + buffer);
     FTextHeightPoints = TextHeightPoints(text);
 }

@@ -52,9 +52,9 @@ TPDFRenderer* TPDFRendererText::GetTextRendererInstance(const TPDFRendererClass*
 }
 
 void TPDFRendererText::InitGraphicsCanvas() {
-    FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(FDrawText->Font));
+    FGraphicsCanvas->SelectFont(TPDFUtils::FontRequest(FDrawText->Font));
     FGraphicsCanvas->SetPixelsPerInch(kMeasuringPixelsPerInch);
-    FGraphicsCanvas->SelectFont(TPDFUtils::FontSpec(FDrawText->Font));
+    FGraphicsCanvas->SelectFont(TPDFUtils::FontRequest(FDrawText->Font));
 }
 
 void TPDFRendererText::CreateAction() {}

@@ -246,7 +246,7 @@ double TPDFRendererWrappedText::StandardTabWidth() {
     if (FStandardTabWidth < 0) {
         // Eight average characters at the screen's resolution.
         platform::TMeasuringCanvas screen(platform::ScreenPixelsPerInch);
-        screen.SelectFont(TPDFUtils::FontSpec(*FFont));
+        screen.SelectFont(TPDFUtils::FontRequest(*FFont));
         FStandardTabWidth =
             8 * TPDFUtils::PixelsToPoints(screen.GetTextMetrics().tmAveCharWidth, platform::ScreenPixelsPerInch);
     }

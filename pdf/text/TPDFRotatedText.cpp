@@ -38,7 +38,7 @@ double TPDFRotatedText::AlignmentFraction(TAlignment alignment) {
 
 TPDFRotatedText::TSize TPDFRotatedText::TextSize(platform::TMeasuringCanvas& canvas, std::string_view text,
                                                  const TFont& font) {
-    canvas.SelectFont(TPDFUtils::FontSpec(font));
+    canvas.SelectFont(TPDFUtils::FontRequest(font));
     const double ppi = canvas.PixelsPerInch();
     TSize size;
     size.Width = canvas.TextWidth(text) / ppi * kMicronsPerInch;

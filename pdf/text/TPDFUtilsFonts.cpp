@@ -47,8 +47,8 @@ std::string HexByte(unsigned char c) {
 
 }  // namespace
 
-platform::TFontSpec FontSpec(const TFont& font) {
-    platform::TFontSpec spec;
+platform::TFontRequest FontRequest(const TFont& font) {
+    platform::TFontRequest spec;
     spec.Name = font.Name;
     spec.Size = std::abs(font.Size);
     // The report styles and the font services' styles use the same bit values.
@@ -57,15 +57,15 @@ platform::TFontSpec FontSpec(const TFont& font) {
     return spec;
 }
 
-platform::TFontSpec EmFontSpec(const TFont& font) {
-    platform::TFontSpec spec = FontSpec(font);
+platform::TFontRequest EmFontRequest(const TFont& font) {
+    platform::TFontRequest spec = FontRequest(font);
     spec.Height = -1000;
     return spec;
 }
 
 void SelectEmFont(platform::TMeasuringCanvas& canvas, const TFont& font) {
     canvas.SetDefaultCodePage(platform::AnsiCodePage());
-    canvas.SelectFont(EmFontSpec(font));
+    canvas.SelectFont(EmFontRequest(font));
 }
 
 std::string ProcessFontName(const TFont& font, bool isTrueType) {
@@ -150,7 +150,7 @@ std::string FontStyleAsString(const TFont& font) { return StyledName(font, "Bold
 
 platform::TTextMetric PopulateTextMetric(const TFont& font, platform::TMeasuringCanvas& canvas) {
     canvas.SetDefaultCodePage(platform::AnsiCodePage());
-    canvas.SelectFont(FontSpec(font));
+    canvas.SelectFont(FontRequest(font));
     platform::TTextMetric metrics = canvas.GetTextMetrics();
     // A standard family that is not installed has no TrueType face of its
     // own here: the reader's standard font stands for it.

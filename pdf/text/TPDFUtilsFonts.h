@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pdf/core/TFont.h"
-#include "platform/fonts/TFontSpec.h"
+#include "platform/fonts/TFontRequest.h"
 #include "platform/fonts/TTextMetric.h"
 
 namespace platform {
@@ -24,9 +24,9 @@ inline constexpr int kDefaultCharSet = 1;
 inline constexpr int kSymbolCharSet = 2;
 
 // The font services' request for a report font at its point size.
-platform::TFontSpec FontSpec(const TFont& font);
+platform::TFontRequest FontRequest(const TFont& font);
 // The same at a height of -1000 pixels: metrics per 1000-unit em.
-platform::TFontSpec EmFontSpec(const TFont& font);
+platform::TFontRequest EmFontRequest(const TFont& font);
 // Selects the font at the em height into a fresh canvas, whose default
 // character set stands for the ANSI code page in force.
 void SelectEmFont(platform::TMeasuringCanvas& canvas, const TFont& font);

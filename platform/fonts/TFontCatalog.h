@@ -5,7 +5,7 @@
 
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TFontFaceInfo.h"
-#include "platform/fonts/TFontSpec.h"
+#include "platform/fonts/TFontRequest.h"
 #include "platform/fonts/TFontStyleEntry.h"
 
 namespace platform {

@@ -40,7 +40,7 @@ const int CharSetsByBit[] = {CharSetAnsi,   CharSetEastEurope, CharSetRussian, C
                              CharSetHebrew, CharSetArabic,     CharSetBaltic,  CharSetVietnamese, CharSetThai,
                              CharSetShiftJis, CharSetGb2312,  CharSetHangul,  CharSetBig5,  CharSetJohab};
 
-bool SameSpec(const TFontSpec& a, const TFontSpec& b) {
+bool SameSpec(const TFontRequest& a, const TFontRequest& b) {
     return a.Name == b.Name && a.Size == b.Size && a.Height == b.Height && a.Style == b.Style &&
            a.CharSet == b.CharSet;
 }
@@ -79,7 +79,7 @@ void TMeasuringCanvas::SetDefaultCodePage(int codePage) {
     FSelected = false;
 }
 
-void TMeasuringCanvas::SelectFont(const TFontSpec& font) {
+void TMeasuringCanvas::SelectFont(const TFontRequest& font) {
     if (FSelected && SameSpec(font, FFont)) return;
     FFont = font;
     FSelected = false;

@@ -10,7 +10,7 @@
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TBidiShaper.h"
 #include "platform/fonts/TFontFaceInfo.h"
-#include "platform/fonts/TFontSpec.h"
+#include "platform/fonts/TFontRequest.h"
 #include "platform/fonts/TFontUnicodeRanges.h"
 #include "platform/fonts/TOutlineTextMetric.h"
 #include "platform/fonts/TScriptRun.h"
@@ -49,9 +49,9 @@ public:
     // Selects the face standing for the font (see TFontCatalog::FindFace): a
     // missing family is replaced by a substitute, reported by Face(). Raises
     // EFontError when no face can be loaded. Before the first call the
-    // canvas has the default TFontSpec.
-    void SelectFont(const TFontSpec& font);
-    const TFontSpec& Font() const { return FFont; }
+    // canvas has the default TFontRequest.
+    void SelectFont(const TFontRequest& font);
+    const TFontRequest& Font() const { return FFont; }
     // Height in pixels the font is selected at (negative: em height).
     int FontHeight() const;
     const TFontFaceInfo& Face() const;
@@ -120,7 +120,7 @@ private:
 
     int FPixelsPerInch;
     int FDefaultCodePage;
-    TFontSpec FFont;
+    TFontRequest FFont;
     mutable bool FSelected = false;
     mutable const TFontFace* FFace = nullptr;
     mutable const TFontFaceInfo* FFaceInfo = nullptr;

@@ -159,7 +159,7 @@ TEST(EmbedFont, SubsetterFailuresGiveTheErrorTexts) {
 
 TEST(EmbedFont, WholeFontOfACollectionFaceIsThatFaceAlone) {
     platform::TMeasuringCanvas canvas;
-    canvas.SelectFont(TPDFUtils::EmFontSpec(Font("WenQuanYi Zen Hei Mono")));
+    canvas.SelectFont(TPDFUtils::EmFontRequest(Font("WenQuanYi Zen Hei Mono")));
     ASSERT_TRUE(WinEmbedFont::IsTTC(canvas));
     EXPECT_EQ(WinEmbedFont::GetNumFonts(canvas), 3);
     EXPECT_EQ(WinEmbedFont::GetFontFile(canvas).substr(0, 4), "ttcf");
@@ -171,7 +171,7 @@ TEST(EmbedFont, WholeFontOfACollectionFaceIsThatFaceAlone) {
     EXPECT_GT(tables.GlyphLength(tables.Glyph(U'中')), 0u);
 
     platform::TMeasuringCanvas plain;
-    plain.SelectFont(TPDFUtils::EmFontSpec(Font("DejaVu Sans")));
+    plain.SelectFont(TPDFUtils::EmFontRequest(Font("DejaVu Sans")));
     EXPECT_FALSE(WinEmbedFont::IsTTC(plain));
     EXPECT_EQ(WinEmbedFont::GetNumFonts(plain), 1);
     EXPECT_EQ(WinEmbedFont::WholeFontProgram(plain), platform::ReadFileBytes(kDejaVuSans));
@@ -190,7 +190,7 @@ TEST(EmbedFont, CIDSetOfASubsetCompositeFontListsItsGlyphs) {
     platform::TMeasuringCanvas canvas;
     TFont font = Font("DejaVu Sans");
     TPDFResolvedFont r = resolver.ResolveFont(font, "BA", settings, xref, canvas);
-    canvas.SelectFont(TPDFUtils::EmFontSpec(font));
+    canvas.SelectFont(TPDFUtils::EmFontRequest(font));
     TPDFFont* pdfFont = resolver.RegisterFont(font, r, settings, xref);
     pdfFont->AddCharacters("BA");
     pdfFont->AddCharacters(std::u16string{9}, true);  // glyph input: glyph 9

@@ -87,7 +87,7 @@ TEST_F(FontSelection, KindEmbeddingAndNameFollowTheSettings) {
 TEST_F(FontSelection, MetricsComeFromTheMeasuringCanvasAtItsResolution) {
     TFont font = Font("Arial", {}, 10);
     TPDFResolvedFont r = Resolve(font);
-    FCanvas.SelectFont(TPDFUtils::FontSpec(font));
+    FCanvas.SelectFont(TPDFUtils::FontRequest(font));
     EXPECT_EQ(r.TextMetric.tmAscent, FCanvas.GetTextMetrics().tmAscent);
     EXPECT_DOUBLE_EQ(r.TextHeight, FCanvas.GetTextMetrics().tmAscent * 72.0 / 600);
     EXPECT_NEAR(r.TextHeight, 9.05, 0.1);  // Liberation Sans: ascent 0.905 em, in whole pixels

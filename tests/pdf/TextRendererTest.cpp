@@ -65,7 +65,7 @@ protected:
     // Width on the measuring canvas, as the renderers measure it.
     double Width(const std::string& text, int size = 10) {
         platform::TMeasuringCanvas c(600);
-        platform::TFontSpec spec;
+        platform::TFontRequest spec;
         spec.Name = "Arial";
         spec.Size = size;
         c.SelectFont(spec);

@@ -15,8 +15,8 @@ using testing_support::TSfntTables;
 
 namespace {
 
-TFontSpec Spec(const char* name, double size, int height = 0, TFontStyles style = 0, int charSet = CharSetDefault) {
-    TFontSpec spec;
+TFontRequest Spec(const char* name, double size, int height = 0, TFontStyles style = 0, int charSet = CharSetDefault) {
+    TFontRequest spec;
     spec.Name = name;
     spec.Size = size;
     spec.Height = height;

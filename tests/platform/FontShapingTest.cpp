@@ -11,7 +11,7 @@ namespace {
 
 TMeasuringCanvas CanvasFor(const char* name, int height = -1000) {
     TMeasuringCanvas canvas;
-    TFontSpec spec;
+    TFontRequest spec;
     spec.Name = name;
     spec.Height = height;
     canvas.SelectFont(spec);

@@ -17,7 +17,7 @@ namespace {
 
 TMeasuringCanvas CanvasFor(const char* name) {
     TMeasuringCanvas canvas;
-    TFontSpec spec;
+    TFontRequest spec;
     spec.Name = name;
     canvas.SelectFont(spec);
     return canvas;

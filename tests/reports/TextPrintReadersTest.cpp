@@ -120,7 +120,7 @@ TEST_F(TextPrintReaders, TheRightEdgeOfALeftAlignedLineMatchesTheMeasuredWidth) 
     }
     ASSERT_GT(xMax, 0) << html;
     platform::TMeasuringCanvas canvas(600);
-    platform::TFontSpec spec;
+    platform::TFontRequest spec;
     spec.Name = "Arial";
     spec.Size = 12;
     canvas.SelectFont(spec);

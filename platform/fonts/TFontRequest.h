@@ -17,7 +17,7 @@ using TFontStyles = unsigned;
 
 // The font a caller asks for: what a report font or a metafile's logical font
 // says. The face that stands for it is looked up when it is selected.
-struct TFontSpec {
+struct TFontRequest {
     std::string Name = "Arial";  // family name, UTF-8
     double Size = 10;            // points; used when Height is 0
     // Pixels at the canvas's resolution, as a logical font's height: negative
