@@ -42,7 +42,6 @@ const char* const kServeUsage =
     "report job:\n"
     "  --job trivial         record every request as failed with the text \"Erro report engine\n"
     "                        not available in this build\" (the only job of this build)\n"
-    "  --output-dir DIR      folder of the PDF files (default: /var/lib/corvalis/PDF/)\n"
     "\n"
     "polling:\n"
     "  --interval MS         from the end of one tick to the next (default: 10000)\n"
