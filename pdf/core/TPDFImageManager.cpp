@@ -2,16 +2,19 @@
 
 namespace pdf {
 
-bool TPDFImageManager::ImageExists(const std::string& name) const {
-    for (const auto& image : FImages)
-        if (image->ImageName == name) return true;
-    return false;
+void TPDFImageManager::AddImage(std::unique_ptr<TPDFImage> image) {
+    FLastReference[image->ImageName] = image->ReferenceNumber;
+    FImages.push_back(std::move(image));
 }
 
 int TPDFImageManager::ImageReferenceForName(const std::string& name) const {
-    for (auto it = FImages.rbegin(); it != FImages.rend(); ++it)
-        if ((*it)->ImageName == name) return (*it)->ReferenceNumber;
-    return 0;
+    auto it = FLastReference.find(name);
+    return it == FLastReference.end() ? 0 : it->second;
+}
+
+void TPDFImageManager::Clear() {
+    FImages.clear();
+    FLastReference.clear();
 }
 
 }  // namespace pdf
