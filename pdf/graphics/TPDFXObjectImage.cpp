@@ -172,9 +172,13 @@ void TPDFXObjectImage::WriteStreamData(platform::TStream& stream) {
         }
         case TSampleFormat::sfInvertedRows1: {
             std::vector<std::uint8_t> row(bitmap.RowBytes());
+            // The unused low bits of a row's last byte stay zero.
+            const int used = bitmap.Width() % 8;
+            const auto lastMask = static_cast<std::uint8_t>(used ? 0xFF << (8 - used) : 0xFF);
             for (int y = 0; y < height; ++y) {
                 const std::uint8_t* bits = bitmap.ScanLine(y);
                 for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(~bits[i]);
+                if (!row.empty()) row.back() &= lastMask;
                 stream.Write(row.data(), row.size());
             }
             return;
