@@ -2,6 +2,8 @@
 // one-time image under the outline, and what a reader shows of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pdf/core/TDrawShape.h"
 #include "pdf/core/TDrawTableGridCell.h"
 #include "pdf/text/TPDFCanvas.h"

@@ -85,6 +85,17 @@ TCommandResult Print(const std::string& pages, const std::string& out) {
     return RunCommand({CliPath(), "print", pages, "-o", out});
 }
 
+// The print command with its temporary folder (TMPDIR) in the given folder.
+TCommandResult PrintWithTemp(const std::string& pages, const std::string& out, const std::string& temp) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", temp.c_str(), 1);
+    TCommandResult r = Print(pages, out);
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    return r;
+}
+
 TEST(ImageCli, EveryRasterFormatReachesThePdf) {
     const auto files = EveryFormat();
     for (bool jpeg : {false, true}) {
@@ -162,9 +173,7 @@ TEST(ImageCli, ABrokenPictureFailsTheJobNamingItAndLeavesNoFiles) {
               {"class":"TDrawImage","Picture":{"File":"good.png"},"Left":10000,"Width":9000,"Height":9000,"ImageName":"Good2"}]},
               {"DrawCommands":[{"class":"TDrawImage","Picture":{"File":"broken.pic"},"Width":9000,"Height":9000,
                                 "ImageName":"Broken")" + c.Extra + R"(}]}]})");
-        setenv("TMPDIR", temp.Path().c_str(), 1);
-        auto r = Print(dir.File("pages.json"), dir.File("out.pdf"));
-        unsetenv("TMPDIR");
+        auto r = PrintWithTemp(dir.File("pages.json"), dir.File("out.pdf"), temp.Path());
         EXPECT_NE(r.ExitCode, 0);
         const std::string named = "image \"Broken\" on page 2 (pages[1].DrawCommands[0].Picture \"broken.pic\"; ";
         EXPECT_NE(r.Output.find(named), std::string::npos) << r.Output;
@@ -174,9 +183,7 @@ TEST(ImageCli, ABrokenPictureFailsTheJobNamingItAndLeavesNoFiles) {
 
         // The next job is not touched by the failed one.
         platform::WriteFileBytes(dir.File("broken.pic"), good);
-        setenv("TMPDIR", temp.Path().c_str(), 1);
-        auto again = Print(dir.File("pages.json"), dir.File("out.pdf"));
-        unsetenv("TMPDIR");
+        auto again = PrintWithTemp(dir.File("pages.json"), dir.File("out.pdf"), temp.Path());
         EXPECT_EQ(again.ExitCode, 0) << again.Output;
         EXPECT_PDF_VALID(dir.File("out.pdf"));
         EXPECT_EQ(TemporaryImageFiles(temp.Path()), 0);
@@ -193,9 +200,7 @@ TEST(ImageCli, WithoutCacheImagesTheImagesMatchTheCachedOnes) {
     platform::WriteFileBytes(dir.File("cached.json"), R"({"PDFSettings":{"CacheImages":true},)" + commands);
     platform::WriteFileBytes(dir.File("files.json"), R"({"PDFSettings":{"CacheImages":false},)" + commands);
     ASSERT_EQ(Print(dir.File("cached.json"), dir.File("cached.pdf")).ExitCode, 0);
-    setenv("TMPDIR", temp.Path().c_str(), 1);
-    auto r = Print(dir.File("files.json"), dir.File("files.pdf"));
-    unsetenv("TMPDIR");
+    auto r = PrintWithTemp(dir.File("files.json"), dir.File("files.pdf"), temp.Path());
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_PDF_VALID(dir.File("files.pdf"));
     EXPECT_EQ(platform::ReadFileBytes(dir.File("files.pdf")), platform::ReadFileBytes(dir.File("cached.pdf")));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "pdf/core/TDrawImage.h"
 #include "pdf/core/TDrawShape.h"

@@ -3,6 +3,7 @@
 // the display size, encryption and the temporary files of CacheImages off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -98,11 +99,17 @@ TEST(ImageXObject, WholeObjectTextOfASmallRgbImage) {
     b.SetPixel(2, 0, kBlue);
     TObjectText t = Build(b);
     const std::string length = std::to_string(t.Data.size());
-    const std::vector<std::string> expected{"7 0 obj",          "<< /Type /XObject",      "/Subtype /Image",
-                                            "/Width 3",         "/Height 1",              "/Filter /FlateDecode",
-                                            "/ColorSpace /DeviceRGB", "/BitsPerComponent 8",
+    const std::vector<std::string> expected{"7 0 obj",
+                                            "<< /Type /XObject",
+                                            "/Subtype /Image",
+                                            "/Width 3",
+                                            "/Height 1",
+                                            "/Filter /FlateDecode",
+                                            "/ColorSpace /DeviceRGB",
+                                            "/BitsPerComponent 8",
                                             "/Length " + length + std::string(9 - length.size(), ' '),
-                                            ">>",               "stream"};
+                                            ">>",
+                                            "stream"};
     EXPECT_EQ(t.Dictionary, expected);
     EXPECT_EQ(t.Tail, "\r\nendstream\r\nendobj\r\n");
     // 9 bytes for a row of width 3, in R, G, B order.
@@ -243,7 +250,9 @@ TEST(ImageXObject, StretchedBitmapsShrinkToTheirDisplaySize) {
         EXPECT_TRUE(t.Has("/Height " + std::to_string(c.ExpectHeight)));
         const std::size_t row = c.Mask ? (c.ExpectWidth + 7) / 8 : c.ExpectWidth * 3;
         EXPECT_EQ(t.Inflated().size(), row * c.ExpectHeight);
-        if (c.Mask) EXPECT_EQ(t.Inflated(), std::string(row * c.ExpectHeight, '\xFF')) << "still a 1-bit stencil";
+        if (c.Mask) {
+            EXPECT_EQ(t.Inflated(), std::string(row * c.ExpectHeight, '\xFF')) << "still a 1-bit stencil";
+        }
     }
 }
 
@@ -257,7 +266,8 @@ TEST(ImageXObject, StreamIsEncryptedWithTheObjectsOwnKeyAfterCompression) {
     TObjectText t = Build(b, o);
     const std::string key = TPDFUtils::HashKey(o.Key, 7, etRC4, kl40Bit, 0);
     EXPECT_EQ(TPDFUtils::EncryptRC4(key, t.Data), clear.Data);  // RC4 is its own inverse
-    EXPECT_TRUE(t.Has("/Length " + std::to_string(t.Data.size()) + std::string(9 - std::to_string(t.Data.size()).size(), ' ')));
+    const std::string length = std::to_string(t.Data.size());
+    EXPECT_TRUE(t.Has("/Length " + length + std::string(9 - length.size(), ' ')));
 }
 
 // The temporary folder of a test: TMPDIR points into it while the test runs.
