@@ -24,8 +24,10 @@ void TPDFPage::CreatePage(TPDFXref& xref) {
     // A shared picture used twice on the page has two records of one name;
     // a dictionary names each key once.
     std::unordered_set<std::string> listed;
-    for (const TPDFImage* image : images.GetPDFImagesForPage(page))
-        if (listed.insert(image->ImageName).second) WriteLine("/" + image->ImageName + " " + Ref(image->ReferenceNumber));
+    for (const TPDFImage* image : images.GetPDFImagesForPage(page)) {
+        if (listed.insert(image->ImageName).second)
+            WriteLine("/" + image->ImageName + " " + Ref(image->ReferenceNumber));
+    }
     WriteLine(">>");
     WriteLine("/Font <<");
     auto& fonts = xref.PDFFontManager();

@@ -140,7 +140,8 @@ void TPDFXObjectImage::ChooseSampleFormat(bool jpeg) {
 
 void TPDFXObjectImage::CreateXObject() {
     if (!FBitmap || FBitmap->Empty())
-        throw EPDFError("image \"" + FName + "\" (object " + std::to_string(FReferenceNumber) + "): no picture to write");
+        throw EPDFError("image \"" + FName + "\" (object " + std::to_string(FReferenceNumber) +
+                        "): no picture to write");
     Line(std::to_string(FReferenceNumber) + " 0 obj");
     Line("<< /Type /XObject");
     ScaleToDisplaySize();

@@ -153,7 +153,8 @@ TEST(ImageCli, ABrokenPictureFailsTheJobNamingItAndLeavesNoFiles) {
     };
     const TCase cases[] = {
         {"truncated PNG", good.substr(0, good.size() - 30), "", "PNG, "},
-        {"corrupt JPEG", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300, '\x17'), "", "JPEG, 304 bytes): JPEG image is corrupt or truncated"},
+        {"corrupt JPEG", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300, '\x17'), "",
+         "JPEG, 304 bytes): JPEG image is corrupt or truncated"},
         {"corrupt GIF", "GIF89a" + std::string(40, '\x01'), "", "GIF, 46 bytes): GIF image is corrupt or truncated"},
         {"truncated BMP", BmpOf(Filled(30, 30, 0)).substr(0, 500), "", "BMP, 500 bytes): BMP image: pixel data is truncated"},
         {"metafile", emf, "", "EMF, 88 bytes): EMF (metafile) pictures cannot be drawn yet"},
