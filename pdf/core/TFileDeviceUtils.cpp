@@ -21,4 +21,6 @@ std::unique_ptr<TPicture> TFileDeviceUtils::DrawCommandToBitmap(const TDrawComma
 
 void TFileDeviceUtils::SetPainter(TPainter painter) { gPainter.store(painter); }
 
+bool TFileDeviceUtils::HasPainter() { return gPainter.load() != nullptr; }
+
 }  // namespace pdf

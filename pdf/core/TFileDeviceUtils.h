@@ -20,6 +20,7 @@ public:
     static std::unique_ptr<TPicture> DrawCommandToBitmap(const TDrawCommand& command, int scalePercent,
                                                          TColor background);
     static void SetPainter(TPainter painter);
+    static bool HasPainter();
 };
 
 }  // namespace pdf

@@ -2,16 +2,27 @@
 
 namespace pdf {
 
-bool TPDFImageManager::ImageExists(const std::string& name) const {
-    for (const auto& image : FImages)
-        if (image->ImageName == name) return true;
-    return false;
+void TPDFImageManager::AddImage(std::unique_ptr<TPDFImage> image) {
+    FLastReference[image->ImageName] = image->ReferenceNumber;
+    FPageImages[image->ImagePage].push_back(image.get());
+    FImages.push_back(std::move(image));
 }
 
 int TPDFImageManager::ImageReferenceForName(const std::string& name) const {
-    for (auto it = FImages.rbegin(); it != FImages.rend(); ++it)
-        if ((*it)->ImageName == name) return (*it)->ReferenceNumber;
-    return 0;
+    auto it = FLastReference.find(name);
+    return it == FLastReference.end() ? 0 : it->second;
+}
+
+const std::vector<TPDFImage*>& TPDFImageManager::GetPDFImagesForPage(int page) const {
+    static const std::vector<TPDFImage*> kNone;
+    auto it = FPageImages.find(page);
+    return it == FPageImages.end() ? kNone : it->second;
+}
+
+void TPDFImageManager::Clear() {
+    FPageImages.clear();
+    FLastReference.clear();
+    FImages.clear();
 }
 
 }  // namespace pdf

@@ -1,5 +1,7 @@
 #include "pdf/core/TPDFPage.h"
 
+#include <unordered_set>
+
 #include "pdf/core/TPDFAction.h"
 #include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFXref.h"
@@ -19,9 +21,12 @@ void TPDFPage::CreatePage(TPDFXref& xref) {
     WriteLine("/XObject <<");
     const int page = xref.PageCount();
     auto& images = xref.PDFImageManager();
-    for (int i = 0; i < images.GetPDFImageCount(); ++i) {
-        const TPDFImage* image = images.GetPDFImageForIndex(i);
-        if (image->ImagePage == page) WriteLine("/" + image->ImageName + " " + Ref(image->ReferenceNumber));
+    // A shared picture used twice on the page has two records of one name;
+    // a dictionary names each key once.
+    std::unordered_set<std::string> listed;
+    for (const TPDFImage* image : images.GetPDFImagesForPage(page)) {
+        if (listed.insert(image->ImageName).second)
+            WriteLine("/" + image->ImageName + " " + Ref(image->ReferenceNumber));
     }
     WriteLine(">>");
     WriteLine("/Font <<");

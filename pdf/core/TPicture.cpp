@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "pdf/core/TPDFUtils.h"
+#include "platform/graphics/ImageFormat.h"
+#include "platform/graphics/TBitmap.h"
+
 namespace pdf {
 
 void TPicture::LoadFromBytes(std::string bytes) {
@@ -14,6 +18,14 @@ void TPicture::Clear() {
     FFormat = gfNone;
     FHasTransparentColor = false;
     FTransparentColor = clWhite;
+    FSourceName.clear();
+}
+
+platform::TBitmap TPicture::DecodeBitmap() const {
+    platform::TBitmap bitmap = platform::DecodeImage(FData);
+    if (FHasTransparentColor)
+        bitmap.SetTransparentColor(static_cast<platform::TColor>(TPDFUtils::ColorToRGB(FTransparentColor)) & 0xFFFFFF);
+    return bitmap;
 }
 
 TGraphicFormat TPicture::DetectFormat(std::string_view b) {

@@ -5,6 +5,10 @@
 
 #include "pdf/core/DrawTypes.h"
 
+namespace platform {
+class TBitmap;
+}
+
 namespace pdf {
 
 // A picture holder: the picture's file bytes and the format recognised from
@@ -32,6 +36,16 @@ public:
         FHasTransparentColor = true;
     }
 
+    // The picture as a bitmap: BMP, PNG, JPEG and GIF are decoded, and a fixed
+    // transparent colour becomes the bitmap's. Raises platform::EImageError for
+    // corrupt or truncated data and for metafiles, which are replayed instead.
+    platform::TBitmap DecodeBitmap() const;
+
+    // Where the picture came from (a page file's key path and file name), for
+    // error messages; empty when unknown.
+    const std::string& SourceName() const { return FSourceName; }
+    void SetSourceName(std::string name) { FSourceName = std::move(name); }
+
     // BMP, PNG, JPEG, GIF or EMF by their signatures.
     static TGraphicFormat DetectFormat(std::string_view bytes);
     static const char* FormatName(TGraphicFormat format);
@@ -41,6 +55,7 @@ private:
     TGraphicFormat FFormat = gfNone;
     bool FHasTransparentColor = false;
     TColor FTransparentColor = clWhite;
+    std::string FSourceName;
 };
 
 }  // namespace pdf

@@ -11,6 +11,7 @@
 #include "pdf/text/TTransformInfo.h"
 
 namespace platform {
+class TBitmap;
 class TMemoryStream;
 class TMeasuringCanvas;
 }  // namespace platform
@@ -189,6 +190,23 @@ public:
     void SelectPen(const TPen& pen);
     // "r g b RG", "weight w", and the dash line of the pen style.
     void SelectPen(const TPen& pen, double weight);
+
+    // --- Images (TPDFCanvasImages.cpp) -------------------------------------
+    // left and bottom in PDF user space: writes "W 0 0 H LEFT BOTTOM cm" and
+    // "/name Do"; when first, encodes the bitmap as a new image XObject (the
+    // bitmap may be shrunk in place to its display size). The caller brackets
+    // the "cm" with SaveGraphicsState / RestoreGraphicsState.
+    void DrawImage(double left, double bottom, double w, double h, const std::string& name, bool stretch,
+                   bool first, bool transparent, platform::TBitmap& bitmap);
+    // Writes nothing: encodes the 1-bit bitmap as the stencil mask
+    // name + "_Mask", the object right after its image.
+    void DrawMask(double left, double bottom, double w, double h, const std::string& name, bool stretch,
+                  platform::TBitmap& bitmap);
+    // A one-time image "MetaImage" + its object number at its pixel size, its
+    // top-left corner at (x, y) in y-down points. An empty bitmap draws nothing.
+    void Draw(double x, double y, platform::TBitmap& bitmap);
+    // The same stretched to the box (y-down points).
+    void StretchDraw(double left, double top, double right, double bottom, platform::TBitmap& bitmap);
 
     // --- Transformations ----------------------------------------------------
     // Moves the origin to the lower-left corner of the box (x, y, height).

@@ -457,7 +457,7 @@ public:
 
     void ReadPicture(const json& j, const std::string& path, TPicture& picture, bool allowTransparentColor) const {
         const auto& o = Object(j, path);
-        std::string bytes;
+        std::string bytes, source = path;
         bool haveBytes = false;
         std::optional<TColor> transparent;
         for (const auto& [key, v] : o) {
@@ -465,6 +465,7 @@ public:
             if (key == "File" || key == "Data") {
                 if (haveBytes) Fail(p, "a picture takes either File or Data, not both");
                 bytes = key == "File" ? ReadPictureFile(String(v, p), p) : DecodeBase64(String(v, p), p);
+                if (key == "File") source += " \"" + String(v, p) + "\"";
                 haveBytes = true;
             } else if (key == "TransparentColor" && allowTransparentColor) {
                 transparent = Color(v, p);
@@ -474,6 +475,7 @@ public:
         }
         if (!haveBytes) Fail(path, "a picture needs File or Data");
         picture.LoadFromBytes(std::move(bytes));
+        picture.SetSourceName(source);
         if (picture.Format() == gfNone) Fail(path, "not a BMP, PNG, JPEG, GIF or EMF picture");
         if (transparent) {
             if (picture.IsMetafile()) Fail(Key(path, "TransparentColor"), "only bitmaps have a transparent colour");

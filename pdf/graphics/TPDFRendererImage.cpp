@@ -1,0 +1,205 @@
+#include "pdf/graphics/TPDFRendererImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "pdf/core/EPDFError.h"
+#include "pdf/core/TDrawImage.h"
+#include "pdf/core/TPDFImage.h"
+#include "pdf/core/TPDFRendererManager.h"
+#include "pdf/core/TPDFSettings.h"
+#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFXref.h"
+#include "pdf/core/TRect.h"
+#include "pdf/text/TPDFCanvas.h"
+#include "platform/Screen.h"
+#include "platform/Stream.h"
+#include "platform/graphics/EImageError.h"
+#include "platform/graphics/TBitmap.h"
+
+namespace pdf {
+
+PDF_DEFINE_RENDERER_CLASS(TPDFRendererImage, TDrawImage)
+PDF_REGISTER_RENDERER(TPDFRendererImage)
+
+namespace {
+
+// Two decimals, halves to the even neighbour.
+double RoundTo2(double value) { return std::nearbyint(value * 100.0) / 100.0; }
+
+double PixelsToPoints(int pixels) { return TPDFUtils::PixelsToPoints(pixels, platform::kScreenPixelsPerInch); }
+
+}  // namespace
+
+void TPDFRendererImage::SetDrawCommand(TDrawCommand* command) {
+    TPDFRenderer::SetDrawCommand(command);
+    FDrawImage = dynamic_cast<TDrawImage*>(command);
+}
+
+std::string TPDFRendererImage::PDFName(std::string_view text) {
+    static const std::string_view kDelimiters = "()<>[]{}/%#";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b > 0x20 && b < 0x7F && kDelimiters.find(ch) == std::string_view::npos) {
+            out += ch;
+        } else {
+            out += '#';
+            out += TPDFUtils::BytesToHex(std::string_view(&ch, 1), true);
+        }
+    }
+    return out;
+}
+
+std::string TPDFRendererImage::DescribePicture() const {
+    std::string text = "image \"" + (FDrawImage ? FDrawImage->ImageName : std::string()) + "\"";
+    if (FPDFXRef) text += " on page " + std::to_string(FPDFXRef->PageCount());
+    if (!FDrawImage) return text;
+    const TPicture& picture = FDrawImage->Picture;
+    text += " (";
+    if (!picture.SourceName().empty()) text += picture.SourceName() + "; ";
+    text += std::string(TPicture::FormatName(picture.Format())) + ", " + std::to_string(picture.Data().size()) +
+            " bytes)";
+    return text;
+}
+
+platform::TBitmap TPDFRendererImage::GetGraphicAsBitmap() const {
+    try {
+        return FDrawImage->Picture.DecodeBitmap();
+    } catch (const platform::EImageError& e) {
+        throw platform::EImageError(DescribePicture() + ": " + e.what());
+    }
+}
+
+void TPDFRendererImage::RenderToPDF() {
+    if (!FDrawImage) throw EPDFError("TPDFRendererImage: the draw command is not a TDrawImage");
+    TDrawImage& image = *FDrawImage;
+    if (image.Picture.Empty()) return;
+    if (image.Picture.IsMetafile()) {
+        // Both ways of drawing a metafile, replayed as vectors into the page
+        // or painted into a bitmap first, need the metafile reader, which is
+        // not part of the writer yet.
+        throw EPDFError(DescribePicture() + ": EMF (metafile) pictures cannot be drawn yet");
+    }
+    platform::TBitmap bitmap = GetGraphicAsBitmap();
+    if (bitmap.Empty()) return;
+
+    TPDFCanvas& canvas = *FPDFCanvas;
+    const double pageHeight = canvas.GetPageHeight();
+    canvas.SaveGraphicsState();
+    const bool truncated = TPDFUtils::MicronsToPixels(image.Width) < bitmap.Width() ||
+                           TPDFUtils::MicronsToPixels(image.Height) < bitmap.Height();
+    if (truncated && !image.Stretch) ClipImage();
+    CreateImage(bitmap);
+    canvas.RestoreGraphicsState();
+    canvas.InitialGraphicsState();
+    canvas.SavePageHeight(pageHeight);
+
+    if (image.Border.Visible) {
+        if (!FMemoryStream) throw EPDFError("TPDFRendererImage: no content stream to write to");
+        TPDFUtils::DrawBorder(*FMemoryStream, image, TRect{image.Left, image.Top, image.Width, image.Height}, canvas);
+    }
+    if (!image.HyperLink.empty()) CreateAction();
+}
+
+// Link annotations belong to the link and form-field renderers; until they
+// are part of the writer a picture's link is not written.
+void TPDFRendererImage::CreateAction() {}
+
+void TPDFRendererImage::ClipImage() {
+    const TDrawImage& image = *FDrawImage;
+    const double x = TPDFUtils::MicronsToPoints(image.Left);
+    const double w = TPDFUtils::MicronsToPoints(image.Width);
+    const double h = TPDFUtils::MicronsToPoints(image.Height);
+    const double b = FPageHeight - (TPDFUtils::MicronsToPoints(image.Top) + h);
+    const double t = b + h;
+    WriteLine(ExtToStr(x) + " " + ExtToStr(t) + " m");
+    WriteLine(ExtToStr(x + w) + " " + ExtToStr(t) + " l");
+    WriteLine(ExtToStr(x + w) + " " + ExtToStr(b) + " l");
+    WriteLine(ExtToStr(x) + " " + ExtToStr(b) + " l");
+    WriteLine(ExtToStr(x) + " " + ExtToStr(t) + " l");
+    WriteLine("W");
+    WriteLine("n");
+}
+
+void TPDFRendererImage::ProcessImage(int pictureWidth, int pictureHeight) {
+    const TDrawImage& image = *FDrawImage;
+    const double sw = PixelsToPoints(pictureWidth), sh = PixelsToPoints(pictureHeight);
+    const double bx = TPDFUtils::MicronsToPoints(image.Left);
+    const double top = TPDFUtils::MicronsToPoints(image.Top);
+    const double bw = TPDFUtils::MicronsToPoints(image.Width);
+    const double bh = TPDFUtils::MicronsToPoints(image.Height);
+    const double bb = RoundTo2(FPageHeight - (top + bh));
+
+    if (!image.Stretch) {
+        FImageWidth = sw;
+        FImageHeight = sh;
+        FImageLeft = image.AlignHorizontal == ahCenter  ? bx + bw / 2 - sw / 2
+                     : image.AlignHorizontal == ahRight ? bx + bw - sw
+                                                        : bx;
+        FImageBottom = image.AlignVertical == avCenter   ? bb + bh / 2 - sh / 2
+                       : image.AlignVertical == avBottom ? bb
+                                                         : RoundTo2(FPageHeight - (top + sh));
+    } else if (image.MaintainAspectRatio) {
+        const double r = sw > 0 && sh > 0 ? std::min(bw / sw, bh / sh) : 0.0;
+        const double aw = sw * r, ah = sh * r;
+        FImageWidth = aw;
+        FImageHeight = ah;
+        FImageLeft = image.AlignHorizontal == ahCenter  ? bx + bw / 2 - aw / 2
+                     : image.AlignHorizontal == ahRight ? bx + bw - aw
+                                                        : bx;
+        FImageBottom = image.AlignVertical == avCenter   ? bb + bh / 2 - ah / 2
+                       : image.AlignVertical == avBottom ? bb
+                                                         : bb + bh - ah;
+    } else {
+        FImageWidth = bw;
+        FImageHeight = bh;
+        FImageLeft = bx;
+        FImageBottom = bb;
+    }
+}
+
+void TPDFRendererImage::CreateImage(platform::TBitmap& bitmap) {
+    if (!FPDFXRef) throw EPDFError("TPDFRendererImage: no object table");
+    const TDrawImage& image = *FDrawImage;
+    TPDFImageManager& images = FPDFXRef->PDFImageManager();
+    auto record = std::make_unique<TPDFImage>();
+    record->ImagePage = FPDFXRef->PageCount();
+    record->Transparent = image.Transparent;
+    // An empty name says nothing about the picture, so it is never shared.
+    if (FPDFSettings->OptimizeImageExport() && !image.ImageName.empty()) {
+        record->ImageName = PDFName(image.ImageName);
+        if (images.ImageExists(record->ImageName)) {
+            record->ReferenceNumber = images.ImageReferenceForName(record->ImageName);
+        } else {
+            record->FirstImage = true;
+            record->ReferenceNumber = FPDFXRef->GetPDFObjectCount() + 1;
+        }
+    } else {
+        record->FirstImage = true;
+        record->ReferenceNumber = FPDFXRef->GetPDFObjectCount() + 1;
+        record->ImageName = (image.ImageName.empty() ? std::string("Image") : PDFName(image.ImageName)) +
+                            std::to_string(record->ReferenceNumber);
+    }
+    ProcessImage(bitmap.Width(), bitmap.Height());
+    RenderImage(bitmap, *record);
+    images.AddImage(std::move(record));
+}
+
+void TPDFRendererImage::RenderImage(platform::TBitmap& bitmap, TPDFImage& record) {
+    const bool stretch = FDrawImage->Stretch;
+    FPDFCanvas->DrawImage(FImageLeft, FImageBottom, FImageWidth, FImageHeight, record.ImageName, stretch,
+                          record.FirstImage, record.Transparent, bitmap);
+    if (!record.Transparent || !record.FirstImage) return;
+    // The image is already encoded; the recolouring only shapes the mask, in
+    // which white and the transparent colour are see-through.
+    const platform::TColor color = bitmap.TransparentColor() & 0xFFFFFF;
+    if (color != platform::clWhite) bitmap.ReplaceColor(color, platform::clWhite);
+    platform::TBitmap mask = bitmap;
+    mask.Mask(platform::clWhite);
+    FPDFCanvas->DrawMask(FImageLeft, FImageBottom, FImageWidth, FImageHeight, record.ImageName, stretch, mask);
+}
+
+}  // namespace pdf

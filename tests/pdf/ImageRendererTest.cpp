@@ -1,0 +1,195 @@
+// The image renderer's page content: placement for every alignment, stretch
+// and aspect ratio; the clip of truncated pictures; names with and without
+// sharing; nothing for an empty picture; clear errors for pictures that
+// cannot be drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pdf/core/EPDFError.h"
+#include "pdf/core/TDrawImage.h"
+#include "pdf/core/TPDFRendererManager.h"
+#include "pdf/core/TPDFUtils.h"
+#include "pdf/graphics/TPDFRendererImage.h"
+#include "pdf/text/TPDFCanvas.h"
+#include "platform/graphics/EImageError.h"
+#include "support/ImageJob.h"
+#include "support/PageHarness.h"
+
+using namespace pdf;
+using testing_support::ContentLines;
+using testing_support::MakeImage;
+using testing_support::MmPt;
+using testing_support::TPageHarness;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr double kPage = testing_support::kA4HeightPoints;
+
+std::string C(double v) { return TPDFCanvas::ExtToStr(v); }
+std::string E(double v) { return TPDFUtils::ExtToStr(v); }
+double Round2(double v) { return std::nearbyint(v * 100) / 100; }
+
+std::string Png(int w, int h, platform::TColor color = platform::MakeColor(200, 30, 30)) {
+    return testing_support::PngOf(testing_support::Filled(w, h, color));
+}
+
+std::string Cm(double w, double h, double left, double bottom) {
+    return C(w) + " 0 0 " + C(h) + " " + C(left) + " " + C(bottom) + " cm";
+}
+
+TEST(ImageRenderer, RegisteredForTDrawImage) {
+    EXPECT_EQ(TPDFRendererManager::GetRendererClass(TDrawImage::StaticClass()), TPDFRendererImage::StaticClass());
+}
+
+TEST(ImageRenderer, PlacementForEveryAlignmentStretchAndAspectRatio) {
+    // A 60 x 30 pixel picture (45 x 22.5 points) in a 40 x 20 mm box at (20, 30) mm.
+    const double sw = 45, sh = 22.5, bx = MmPt(20), top = MmPt(30), bw = MmPt(40), bh = MmPt(20);
+    const double bb = Round2(kPage - (top + bh));
+    const double r = std::min(bw / sw, bh / sh), aw = sw * r, ah = sh * r;
+    struct TCase {
+        bool Stretch, Aspect;
+        TAlignHorizontalType H;
+        TAlignVerticalType V;
+        double Left, Bottom, W, Ht;
+    };
+    const TCase cases[] = {
+        {false, false, ahLeft, avTop, bx, Round2(kPage - (top + sh)), sw, sh},
+        {false, false, ahCenter, avCenter, bx + bw / 2 - sw / 2, bb + bh / 2 - sh / 2, sw, sh},
+        {false, false, ahRight, avBottom, bx + bw - sw, bb, sw, sh},
+        {false, true, ahRight, avTop, bx + bw - sw, Round2(kPage - (top + sh)), sw, sh},  // aspect needs stretch
+        {true, true, ahLeft, avTop, bx, bb + bh - ah, aw, ah},
+        {true, true, ahCenter, avCenter, bx + bw / 2 - aw / 2, bb + bh / 2 - ah / 2, aw, ah},
+        {true, true, ahRight, avBottom, bx + bw - aw, bb, aw, ah},
+        {true, false, ahLeft, avTop, bx, bb, bw, bh},
+        {true, false, ahRight, avBottom, bx, bb, bw, bh},  // alignment ignored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stretch " << c.Stretch << " aspect " << c.Aspect << " h " << int(c.H)
+                                        << " v " << int(c.V));
+        TPageHarness page(kPage);
+        auto image = MakeImage(Png(60, 30), 20, 30, 40, 20);
+        image->Stretch = c.Stretch;
+        image->MaintainAspectRatio = c.Aspect;
+        image->AlignHorizontal = c.H;
+        image->AlignVertical = c.V;
+        EXPECT_EQ(ContentLines(page.Render(*image)), (Lines{"q", Cm(c.W, c.Ht, c.Left, c.Bottom), "/Logo Do", "Q"}));
+    }
+}
+
+TEST(ImageRenderer, OnlyNonStretchedPicturesLargerThanTheirBoxAreClipped) {
+    // The box of 40 x 20 mm is 151 x 76 screen pixels.
+    const double x = MmPt(20), w = MmPt(40), h = MmPt(20), b = kPage - (MmPt(30) + h), t = b + h;
+    const Lines clip{E(x) + " " + E(t) + " m",     E(x + w) + " " + E(t) + " l", E(x + w) + " " + E(b) + " l",
+                     E(x) + " " + E(b) + " l",     E(x) + " " + E(t) + " l",     "W",
+                     "n"};
+    struct TCase {
+        int W, H;
+        bool Stretch, Clipped;
+    };
+    const TCase cases[] = {{200, 50, false, true}, {100, 100, false, true}, {151, 76, false, false},
+                           {200, 100, true, false}, {100, 50, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " stretch " << c.Stretch);
+        TPageHarness page(kPage);
+        auto image = MakeImage(Png(c.W, c.H), 20, 30, 40, 20);
+        image->Stretch = c.Stretch;
+        Lines lines = ContentLines(page.Render(*image));
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines.front(), "q");
+        EXPECT_EQ(Lines(lines.begin() + 1, lines.end() - 3) == clip, c.Clipped);
+        EXPECT_EQ(lines.size(), c.Clipped ? 11u : 4u);
+    }
+}
+
+TEST(ImageRenderer, EmptyPictureWritesNothingAtAll) {
+    TPageHarness page(kPage);
+    TDrawImage image;
+    image.Width = image.Height = testing_support::Mm(10);
+    image.Border.Visible = true;
+    image.HyperLink = "https://example.com";
+    EXPECT_EQ(page.Render(image), "");
+}
+
+TEST(ImageRenderer, BorderFollowsThePicture) {
+    TPageHarness page(kPage);
+    auto image = MakeImage(Png(4, 4), 20, 30, 40, 20);
+    image->Stretch = true;
+    image->Border.Visible = true;
+    image->Border.BorderPositions = TBorderPositionSet{bpTop};
+    Lines lines = ContentLines(page.Render(*image));
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "Q");
+    EXPECT_EQ(lines[4], "q");
+    EXPECT_EQ(lines[5], "/GS1 gs");
+    EXPECT_EQ(lines.back(), "Q");
+}
+
+TEST(ImageRenderer, NamesWithAndWithoutSharing) {
+    struct TCase {
+        const char* Name;
+        bool Share;
+        Lines Names;  // the resource names of three uses, the third one transparent
+    };
+    // Without sharing every use names its own object: 1, 2 and 3 (whose mask is 4).
+    const TCase cases[] = {
+        {"Logo", true, {"/Logo Do", "/Logo Do", "/Logo Do"}},
+        {"Logo", false, {"/Logo1 Do", "/Logo2 Do", "/Logo3 Do"}},
+        // Any text makes a valid PDF name.
+        {"My logo/(1)#", true, {"/My#20logo#2F#281#29#23 Do", "/My#20logo#2F#281#29#23 Do", "/My#20logo#2F#281#29#23 Do"}},
+        // A picture without a name is never taken for another one.
+        {"", true, {"/Image1 Do", "/Image2 Do", "/Image3 Do"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPageHarness page(kPage);
+        page.Settings().SetOptimizeImageExport(c.Share);
+        Lines names;
+        for (int i = 0; i < 3; ++i) {
+            auto image = MakeImage(Png(4, 4), 20, 30, 40, 20, c.Name);
+            image->Transparent = i == 2;
+            names.push_back(ContentLines(page.Render(*image))[2]);
+        }
+        EXPECT_EQ(names, c.Names);
+    }
+}
+
+TEST(ImageRenderer, PicturesThatCannotBeDrawnFailWithTheirName) {
+    std::string png = Png(8, 8);
+    // A minimal enhanced metafile: its header record with the " EMF" signature.
+    std::string emf(88, '\0');
+    emf[0] = 1;
+    emf[4] = 88;
+    emf.replace(40, 4, " EMF");
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool AsBitmap;
+        const char* Problem;
+    };
+    const TCase cases[] = {
+        {"truncated PNG", png.substr(0, png.size() / 2), false, ""},
+        {"corrupt PNG", png.substr(0, 40) + std::string(200, 'x'), false, ""},
+        {"metafile", emf, false, "EMF (metafile) pictures cannot be drawn yet"},
+        {"metafile as bitmap", emf, true, "EMF (metafile) pictures cannot be drawn yet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPageHarness page(kPage);
+        auto image = MakeImage(c.Bytes, 20, 30, 40, 20);
+        image->ExportMetafileAsBitmap = c.AsBitmap;
+        image->Picture.SetSourceName("pages[0].DrawCommands[3].Picture \"logo.png\"");
+        const std::string named = "image \"Logo\" on page 0 (pages[0].DrawCommands[3].Picture \"logo.png\"; " +
+                                  std::string(TPicture::FormatName(image->Picture.Format())) + ", " +
+                                  std::to_string(c.Bytes.size()) + " bytes): " + c.Problem;
+        try {
+            page.Render(*image);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(named, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
