@@ -5,8 +5,6 @@
 // Pages go to the PDF device one at a time, as the engine hands them over,
 // each with its own copy of the picture's bytes. Each case runs in a child
 // process so that its peak resident size is its own.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +16,7 @@
 #include <string>
 
 #include "pdf/core/TDrawImage.h"
+#include "bench/ChildRun.h"
 #include "pdf/core/TPDFDevice.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPage.h"
@@ -75,38 +74,12 @@ void Run(bool shared, int pages, bool cacheImages, const std::string& out) {
     device.EndJob();
 }
 
-struct TResult {
-    double Seconds = 0;
-    long PeakKiB = 0;
-    std::uintmax_t FileBytes = 0;
-};
-
-TResult RunCase(bool shared, int pages, bool cacheImages, const std::string& folder) {
+bench::TResult RunCase(bool shared, int pages, bool cacheImages, const std::string& folder) {
     const std::string out = folder + "/bench.pdf";
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
+    return bench::RunInChild("bench_images", out, [&] {
         setenv("TMPDIR", folder.c_str(), 1);
-        try {
-            Run(shared, pages, cacheImages, out);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "bench_images: %s\n", e.what());
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    TResult r;
-    r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.PeakKiB = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_images: case failed\n");
-        std::exit(1);
-    }
-    r.FileBytes = std::filesystem::file_size(out);
-    return r;
+        Run(shared, pages, cacheImages, out);
+    });
 }
 
 }  // namespace
@@ -125,7 +98,7 @@ int main() {
     const TCase cases[] = {{true, 100, true},  {true, 1000, true},   {true, 10000, true},
                            {false, 100, true}, {false, 1000, true},  {false, 100, false}, {false, 1000, false}};
     for (const auto& c : cases) {
-        TResult r = RunCase(c.Shared, c.Pages, c.Cache, folder);
+        bench::TResult r = RunCase(c.Shared, c.Pages, c.Cache, folder);
         std::printf("%-6s %-12s %6d %9.3f %10ld %12ju %13.0f %11.0f\n", c.Shared ? "logo" : "own",
                     c.Cache ? "in memory" : "temp files", c.Pages, r.Seconds, r.PeakKiB, r.FileBytes,
                     static_cast<double>(r.FileBytes) / c.Pages, c.Pages / r.Seconds);

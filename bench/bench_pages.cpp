@@ -3,8 +3,6 @@
 //   device:    pages handed to the PDF device one at a time, as the engine does;
 //   page file: a page file written to disk, read whole, then printed (print's path).
 // Each case runs in a child process so that its peak resident size is its own.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "pdf/core/TOutlineDrawCommand.h"
+#include "bench/ChildRun.h"
 #include "pdf/core/TPDFDevice.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPage.h"
@@ -64,38 +63,12 @@ void RunPageFile(int pages, bool outlines, const std::string& folder, const std:
     device.EndJob();
 }
 
-struct TResult {
-    double Seconds = 0;
-    long PeakKiB = 0;
-    std::uintmax_t FileBytes = 0;
-};
-
-TResult RunCase(bool viaPageFile, int pages, bool outlines, const std::string& folder) {
-    std::string out = folder + "/bench.pdf";
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            if (viaPageFile) RunPageFile(pages, outlines, folder, out);
-            else RunDevice(pages, outlines, out);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "bench_pages: %s\n", e.what());
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    TResult r;
-    r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.PeakKiB = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_pages: case failed\n");
-        std::exit(1);
-    }
-    r.FileBytes = std::filesystem::file_size(out);
-    return r;
+bench::TResult RunCase(bool viaPageFile, int pages, bool outlines, const std::string& folder) {
+    const std::string out = folder + "/bench.pdf";
+    return bench::RunInChild("bench_pages", out, [&] {
+        if (viaPageFile) RunPageFile(pages, outlines, folder, out);
+        else RunDevice(pages, outlines, out);
+    });
 }
 
 }  // namespace
@@ -108,7 +81,7 @@ int main() {
     for (bool viaPageFile : {false, true}) {
         for (bool outlines : {false, true}) {
             for (int pages : {1000, 10000}) {
-                TResult r = RunCase(viaPageFile, pages, outlines, folder);
+                bench::TResult r = RunCase(viaPageFile, pages, outlines, folder);
                 std::printf("%-10s %-9s %7d %9.3f %12ld %12ju %13.0f\n", viaPageFile ? "page file" : "device",
                             outlines ? "outlines" : "empty", pages, r.Seconds, r.PeakKiB, r.FileBytes, pages / r.Seconds);
             }

@@ -1,7 +1,7 @@
 // Cost of font selection and string encoding per text, and of writing the
 // fonts at job end (widths, ToUnicode map, subset, CIDSet).
 //
-//   FontTextBench [texts]
+//   bench_fonts [texts]
 
 #include <chrono>
 #include <cstdio>
