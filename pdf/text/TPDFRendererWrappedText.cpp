@@ -83,8 +83,12 @@ void TPDFRendererWrappedText::CreateWrappedText() {
     FLeftOffset = Pts(t.Left);
     FBottomOffset = CalcBottomOffset();
     FFirstBaseline = FBottomOffset;
-    if (t.TextAlignment == taLeftJustified && BorderVisible() && t.Border.BorderPositions.Contains(bpTop))
-        FFirstBaseline -= BorderWeight();
+    // Left-aligned drawing moves the first line below a top border; a lone
+    // justified line is drawn that way too.
+    const bool drawnLeft = (t.TextAlignment != taRightJustified && t.TextAlignment != taCentered &&
+                            t.TextAlignment != taFullJustified) ||
+                           (t.TextAlignment == taFullJustified && FWrappedText.size() == 1 && !t.ForceJustifyLastLine);
+    if (drawnLeft && BorderVisible() && t.Border.BorderPositions.Contains(bpTop)) FFirstBaseline -= BorderWeight();
     if (t.Font.Style.Contains(fsBold) && !FPDFCanvas->FontResolver().IsFontStylizable(t.Font, PDFSettings()))
         GenerateBoldText();
     else
@@ -202,7 +206,7 @@ void TPDFRendererWrappedText::ProcessFullTextSpacing(const std::string& line) {
     double x = FLeftOffset;
     if (words.size() < 2) {
         FPDFCanvas->TextPos(x, FBottomOffset);
-        FPDFCanvas->WriteText(words.empty() ? s : words.front());
+        FPDFCanvas->WriteText(s);
         return;
     }
     for (std::size_t i = 0; i < words.size(); ++i) {

@@ -211,3 +211,45 @@ TEST_F(TextRenderer, CentredAndRightLinesEachGetTheirOwnPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// y of every "m" line, in order.
+std::vector<double> MoveToYs(const Lines& lines) {
+    std::vector<double> out;
+    for (const auto& l : lines) {
+        double x, y;
+        if (l.size() > 2 && l.compare(l.size() - 2, 2, " m") == 0 && std::sscanf(l.c_str(), "%lf %lf", &x, &y) == 2)
+            out.push_back(y);
+    }
+    return out;
+}
+
+TEST_F(TextRenderer, UnderlineOfWrappedLinesFollowsTheBaselineMovedByATopBorder) {
+    // A lone justified line is drawn as left-aligned text, which a top border moves down.
+    for (TTextAlignment a : {taLeftJustified, taFullJustified}) {
+        TDrawText t = Text("");
+        t.WrappedText = {"single"};
+        t.TextAlignment = a;
+        t.Font.Style = {fsUnderline};
+        t.Border.Visible = true;
+        t.Border.BorderPositions = {bpTop};
+        t.Border.Weight = 3;
+        const Lines out = Render(t);
+        const auto pos = Positions(out);
+        const auto ys = MoveToYs(out);
+        ASSERT_EQ(pos.size(), 1u);
+        ASSERT_GE(ys.size(), 1u);
+        EXPECT_NEAR(ys[0], pos[0].second - 2, 1e-6) << "alignment " << a;
+    }
+}
+
+TEST_F(TextRenderer, AJustifiedLineOfOneWordIsWrittenWhole) {
+    TDrawText t = Text("");
+    t.WrappedText = {"  indented"};
+    t.TextAlignment = taFullJustified;
+    t.ForceJustifyLastLine = true;
+    EXPECT_TRUE(Has(Render(t), "(  indented) Tj"));
+}
+
+}  // namespace
