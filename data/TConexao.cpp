@@ -61,6 +61,12 @@ void TConexao::SetDatabase(const std::string& name) {
     const std::string trimmed = TrimBlanks(name);
     if (trimmed == TrimBlanks(FSettings.Database)) return;
     if (Connected()) {
+        if ((FLinkDown || FDriver->LinkBroken()) && FSettings.LocalFailover) {
+            // An earlier operation left the link down: reopen it on the new database.
+            FSettings.Database = trimmed;
+            Reconnect();
+            return;
+        }
         try {
             FDriver->UseDatabase(trimmed);
         } catch (const EDatabaseError& e) {

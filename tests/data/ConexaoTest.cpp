@@ -195,6 +195,17 @@ TEST_F(ConexaoFailover, ReopeningKeepsTheCurrentDatabase) {
     EXPECT_EQ(FConexao->Database(), "CV_Principal");
 }
 
+TEST_F(ConexaoFailover, SwitchingTheDatabaseAfterAFailedReopeningReopensTheLink) {
+    FPlan->Add({.Match = "count(*)"});
+    FPlan->FailingOpens = 1;
+    EXPECT_THROW(CountRows(*FConexao, "T8_Real.t"), EDatabaseError);  // the link is down
+    ASSERT_TRUE(FConexao->Connected());
+    FConexao->SetDatabase("CV_Principal");  // the server is back
+    EXPECT_EQ(FConexao->Database(), "CV_Principal");
+    Exec("CREATE TABLE CV_Principal.u (y int)");
+    EXPECT_EQ(CountRows(*FConexao, "CV_Principal.u"), 0);
+}
+
 TEST_F(ConexaoFailover, WithoutFailoverABrokenLinkJustFails) {
     FConexao->Close();
     auto s = FConexao->Settings();
