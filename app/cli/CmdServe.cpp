@@ -93,7 +93,7 @@ int CmdServe(int argc, char** argv) {
         } else if (arg == "--interval") {
             std::string text;
             char* end = nullptr;
-            if (!value(text) || (intervalMs = std::strtol(text.c_str(), &end, 10), *end) || intervalMs < 0)
+            if (!value(text) || text.empty() || (intervalMs = std::strtol(text.c_str(), &end, 10), *end) || intervalMs < 0)
                 return UsageError("--interval needs a number of milliseconds");
         } else {
             std::string* target = arg == "--sqlite"          ? &sqliteFolder

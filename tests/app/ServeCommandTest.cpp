@@ -68,6 +68,7 @@ TEST_F(ServeCommand, HelpAndUsageErrors) {
         {{"--sqlite", "a", "--odbc", "b", "--job", "trivial"}, "either --sqlite DIR or --odbc SERVER"},
         {{"--sqlite", "a"}, "--job trivial"},
         {{"--sqlite", "a", "--job", "trivial", "--interval", "soon"}, "--interval needs"},
+        {{"--sqlite", "a", "--job", "trivial", "--interval", ""}, "--interval needs"},
         {{"--sqlite"}, "--sqlite needs a value"},
         {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
     };
