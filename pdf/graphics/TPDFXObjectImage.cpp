@@ -154,6 +154,20 @@ void TPDFXObjectImage::CreateXObject() {
     if (FTransparent) Line("/Mask " + std::to_string(FReferenceNumber + 1) + " 0 R");
     ProcessStream();
     FBitmap = nullptr;  // not owned, and not needed once encoded
+    if (!FTempFileName.empty()) {
+        // A job may hold thousands of pictures until its end: keeping each
+        // file open would run out of descriptors, and a write error would
+        // only show as a damaged picture. Close now, reopen when saved.
+        static_cast<platform::TFileStream&>(*FTempStream).Close();
+        FTempStream.reset();
+    }
+}
+
+void TPDFXObjectImage::SaveXObject(std::int64_t position) {
+    if (!FTempFileName.empty() && !FTempStream)
+        FTempStream = std::make_unique<platform::TFileStream>(FTempFileName, platform::TFileStream::TMode::Read);
+    TPDFXObject::SaveXObject(position);
+    if (!FTempFileName.empty()) FTempStream.reset();
 }
 
 void TPDFXObjectImage::WriteStreamData(platform::TStream& stream) {

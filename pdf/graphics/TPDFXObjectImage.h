@@ -31,6 +31,8 @@ public:
     void ProcessStream() override;
     // The uncompressed sample data: image rows or a JPEG file.
     void WriteStreamData(platform::TStream& stream) override;
+    // A temporary file is closed once the object is built and reopened here.
+    void SaveXObject(std::int64_t position) override;
 
     platform::TBitmap* Bitmap() const { return FBitmap; }
     void SetBitmap(platform::TBitmap* bitmap) { FBitmap = bitmap; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "pdf/core/TPDFSettings.h"
@@ -302,6 +303,8 @@ TEST(ImageXObject, WithoutCacheImagesTheObjectWaitsInAPrivateTemporaryFile) {
         TBitmap b(4, 4);
         std::string fileName, text;
         {
+            platform::TMemoryStream out;
+            out.Write(std::string("%head\r\n"));
             TPDFXObjectImage image;
             image.PDFSettings().SetCacheImages(false);
             image.PDFSettings().SetUseJPEGCompression(false);
@@ -309,16 +312,15 @@ TEST(ImageXObject, WithoutCacheImagesTheObjectWaitsInAPrivateTemporaryFile) {
             image.SetName(name);
             image.SetWidth(4);
             image.SetHeight(4);
-            image.Write(nullptr, 3);
+            image.Write(&out, 3);
             fileName = image.TempFileName();
             ASSERT_FALSE(fileName.empty());
             EXPECT_EQ(fs::path(fileName).parent_path(), fs::path(folder.Path())) << "stays in the temporary folder";
             EXPECT_EQ(fs::status(fileName).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-            // SaveXObject copies the file's text to the output.
-            platform::TMemoryStream out;
-            image.TempStream()->Seek(0);
-            out.CopyFrom(*image.TempStream());
-            text = out.Data();
+            // SaveXObject copies the file's text to the output at its position.
+            image.SaveXObject(out.Position());
+            EXPECT_EQ(image.Offset(), 7);
+            text = out.Data().substr(7);
         }
         EXPECT_FALSE(fs::exists(fileName)) << "deleted with the object";
         TObjectText t = Split(text);
@@ -340,6 +342,37 @@ TEST(ImageXObject, WithoutCacheImagesTheObjectWaitsInAPrivateTemporaryFile) {
     second.Write(nullptr, 2);
     EXPECT_NE(first.TempFileName(), second.TempFileName());
     EXPECT_EQ(folder.FileCount(), 2);
+}
+
+// A long job keeps every picture until its end: the files must not stay
+// open meanwhile, or the process runs out of descriptors (often 1024).
+TEST(ImageXObject, TemporaryFilesAreClosedUntilTheObjectIsSaved) {
+    TTempFolder folder;
+    auto openFiles = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+        return n;
+    };
+    const int before = openFiles();
+    platform::TMemoryStream out;
+    out.Write(std::string("%\r\n"));
+    std::vector<std::unique_ptr<TPDFXObjectImage>> images;
+    std::vector<TBitmap> bitmaps(20, TBitmap(2, 2));
+    for (int i = 0; i < 20; ++i) {
+        auto image = std::make_unique<TPDFXObjectImage>();
+        image->PDFSettings().SetCacheImages(false);
+        image->SetName("Pic");
+        image->SetBitmap(&bitmaps[static_cast<std::size_t>(i)]);
+        image->SetWidth(2);
+        image->SetHeight(2);
+        image->Write(&out, i + 1);
+        images.push_back(std::move(image));
+    }
+    EXPECT_EQ(folder.FileCount(), 20);
+    EXPECT_EQ(openFiles(), before);
+    for (auto& image : images) image->SaveXObject(out.Position());
+    EXPECT_EQ(openFiles(), before);
+    for (int i = 1; i <= 20; ++i) EXPECT_NE(out.Data().find("\r\n" + std::to_string(i) + " 0 obj\r\n"), std::string::npos);
 }
 
 TEST(ImageXObject, TheTemporaryFileIsDeletedAlsoWhenTheObjectFails) {
