@@ -24,9 +24,11 @@ std::unique_ptr<platform::TStream> TFileDevice::CreateOutputStream(const std::st
 void TFileDevice::StartJob() {
     TStreamDevice::StartJob();
     FOutputStream.reset();
+    FOutputCreated = false;
     if (FFileName.empty()) return;
     try {
         FOutputStream = CreateOutputStream(FFileName);
+        FOutputCreated = true;
     } catch (const platform::EStreamError&) {
         throw EReportError("Não foi possível abrir o arquivo: " + FFileName + ".");
     }

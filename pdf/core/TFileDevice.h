@@ -53,6 +53,9 @@ protected:
 
     std::string FFileName;
     bool FOpenFile = false;
+    // The current job created (or truncated) FFileName; a file that could not
+    // be opened is someone else's and is never deleted.
+    bool FOutputCreated = false;
 
 private:
     std::string FPageRange;

@@ -255,7 +255,7 @@ void TPDFDevice::EndJob() {
 void TPDFDevice::CancelJob() {
     TFileDevice::CancelJob();
     FPDFXRef->SetOutputStream(nullptr);
-    if (FStartPrintJob && FEndPrintJob) DeleteOutputFile(FFileName);
+    if (FStartPrintJob && FEndPrintJob && FOutputCreated) DeleteOutputFile(FFileName);
 }
 
 namespace {

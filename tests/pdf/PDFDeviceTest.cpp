@@ -368,6 +368,26 @@ TEST_F(PDFDevice, AFileThatCannotBeCreatedNamesTheFile) {
     device.CancelJob();
 }
 
+// A file that exists but cannot be opened for writing (read-only for this
+// user, busy, ...) was never touched by the job: cancelling must keep it.
+class TRefusingDevice : public TPDFDevice {
+protected:
+    std::unique_ptr<platform::TStream> CreateOutputStream(const std::string&) override {
+        throw platform::EStreamError("permission denied");
+    }
+};
+
+TEST_F(PDFDevice, CancelAfterTheFileCouldNotBeOpenedKeepsTheFileThatWasThere) {
+    std::string name = Dir.File("kept.pdf");
+    platform::WriteFileBytes(name, "someone else's file");
+    TRefusingDevice device;
+    device.SetFileName(name);
+    EXPECT_THROW(device.StartJob(), EReportError);
+    device.CancelJob();
+    ASSERT_TRUE(std::filesystem::exists(name));
+    EXPECT_EQ(platform::ReadFileBytes(name), "someone else's file");
+}
+
 TEST_F(PDFDevice, CancelNeverDeletesAnythingButARegularFile) {
     TPDFDevice device;
     device.SetFileName("/dev/null");
