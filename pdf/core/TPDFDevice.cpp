@@ -86,6 +86,9 @@ void TPDFDevice::StartJob() {
 
     auto& settings = *FPDFSettings;
     if (settings.PDFA()) {
+        // Options set after PDFA (a font list, no embedding) would leave fonts out of a
+        // PDF/A file: the rule of the PDFA setting is applied again before the job.
+        if (!settings.EmbedFontOptions().Contains(efAllFonts)) settings.SetPDFA(true);
         settings.EncryptSettings().SetEnabled(false);
         if (settings.FontEncoding() == feUnicode)
             settings.SetEmbedFontOptions(settings.EmbedFontOptions().Without(efUseSubset));

@@ -228,6 +228,27 @@ TEST_F(PDFDevice, PDFAOnThePlainDeviceSwitchesEncryptionAndUnicodeSubsetsOff) {
     EXPECT_EQ(pdf.Trailer().find("/Encrypt"), std::string::npos);
 }
 
+TEST_F(PDFDevice, PDFAEmbedsEveryFontEvenWhenTheOptionsWereChangedAfterIt) {
+    struct TCase {
+        TPDFEmbedFontOptions After;
+        TPDFEmbedFontOptions Expected;
+    } cases[] = {
+        {{efFontList, efUseSubset}, {efAllFonts, efUseSubset}},
+        {{efUseSubset}, {efAllFonts, efUseSubset}},
+        {{}, {efAllFonts}},
+        {{efAllFonts}, {efAllFonts}},
+    };
+    for (const auto& c : cases) {
+        TPDFDevice device;
+        TPDFSettings settings;
+        settings.SetPDFA(true);
+        settings.SetEmbedFontOptions(c.After);
+        std::vector<TPage> pages;
+        Print(device, pages, "a.pdf", &settings);
+        EXPECT_EQ(device.PDFSettings().EmbedFontOptions(), c.Expected) << c.After.ToBits();
+    }
+}
+
 TEST_F(PDFDevice, IdentifierAndCreationDateFollowTheDeviceFlags) {
     const std::string id = TPDFUtils::StrToHex(kFileID);
     ASSERT_EQ(id.size(), 72u);
