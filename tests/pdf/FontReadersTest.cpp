@@ -6,6 +6,7 @@
 
 #include "FontTestJob.h"
 #include "platform/Stream.h"
+#include "support/FontTables.h"
 #include "support/PdfObjects.h"
 #include "support/TestSupport.h"
 
@@ -144,6 +145,30 @@ long Length1(const std::string& pdf) {
 }
 
 }  // namespace
+
+TEST_F(FontReaders, LatinTextBesideRightToLeftTextKeepsItsOwnGlyphs) {
+    // Latin text written in the same font as shaped text is still written
+    // glyph by glyph; its letters must not be taken as ligatures ("fi", "ffl")
+    // for the subset, the widths and the ToUnicode map.
+    std::string file = File("mixed.pdf");
+    std::string pdf = PrintTexts(file, {{MakeFont("DejaVu Sans"), "first fluffy"}, {MakeFont("DejaVu Sans"), "שלום"}},
+                                 [](TPDFSettings& s) {
+                                     s.SetFontEncoding(feUnicode);
+                                     s.SetEmbedFontOptions({efUseSubset});
+                                 });
+    EXPECT_PDF_VALID(file);
+    EXPECT_EQ(TextLines(file), "first fluffy\nשלום\n");
+    testing_support::TSfntTables whole(platform::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    testing_support::TSfntTables subset(testing_support::PdfStreamData(pdf, Reference(pdf, "/FontFile2")));
+    const std::string widths = testing_support::PdfObjectText(pdf, Reference(pdf, "/W"));
+    for (char32_t c : {U'f', U'i', U'l', U'r'}) {
+        SCOPED_TRACE(static_cast<char>(c));
+        EXPECT_EQ(subset.Glyph(c), whole.Glyph(c));
+        const std::string entry = std::to_string(whole.Glyph(c)) + " [";
+        EXPECT_TRUE(widths.find("\n" + entry) != std::string::npos || widths.find("[ " + entry) != std::string::npos)
+            << widths;
+    }
+}
 
 TEST_F(FontReaders, StandardAndMissingFamiliesFallBackWithoutFailingTheJob) {
     struct {
