@@ -170,6 +170,31 @@ TEST_F(FontReaders, LatinTextBesideRightToLeftTextKeepsItsOwnGlyphs) {
     }
 }
 
+TEST_F(FontReaders, UnicodeFallbackKeepsTheScratchFontWhileACandidateIsMissing) {
+    // "Batang" is installed here through an alias, "MS UI Gothic" before it is
+    // not: the scratch font is still the default font (Arial) when the first
+    // candidate is tried, and Arial has the Hebrew letters.
+    const std::string config = File("fonts.conf");
+    platform::WriteFileBytes(config,
+                             "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                             "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                             "<alias binding=\"strong\"><family>Batang</family>"
+                             "<prefer><family>DejaVu Sans</family></prefer></alias>\n</fontconfig>\n");
+    const std::string pages = File("fallback.json");
+    platform::WriteFileBytes(pages, R"({"PDFSettings": {"FontEncoding": "feUnicode"}, "pages": [{"DrawCommands": [
+        {"class": "TDrawText", "Left": 10000, "Top": 10000, "Width": 100000, "Height": 6000, "Text": "שלום",
+         "Font": {"Name": "WenQuanYi Zen Hei"}}]}]})");
+    const std::string file = File("fallback.pdf");
+    auto run = testing_support::RunCommand(
+        {"env", "FONTCONFIG_FILE=" + config, testing_support::CliPath(), "print", pages, "-o", file});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_PDF_VALID(file);
+    auto fonts = PdfFonts(file);
+    ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
+    EXPECT_NE(FindFont(fonts, "Arial-WinCharSetFFFF"), nullptr) << Fonts(fonts);
+    EXPECT_EQ(TextLines(file), "שלום\n");
+}
+
 TEST_F(FontReaders, StandardAndMissingFamiliesFallBackWithoutFailingTheJob) {
     struct {
         TFont font;
