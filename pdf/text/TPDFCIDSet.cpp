@@ -32,7 +32,11 @@ void TPDFCIDSet::WriteCIDSet() {
         if (!FCharList->Empty()) {
             platform::TMeasuringCanvas canvas;
             TPDFUtils::SelectEmFont(canvas, FFont);
-            TPDFUtils::GetGlyphIDs(canvas, FCharList->JoinedText(), glyphs);
+            for (const std::u16string& text : FCharList->JoinedTexts()) {
+                std::vector<std::uint16_t> part;
+                TPDFUtils::GetGlyphIDs(canvas, text, part);
+                glyphs.insert(glyphs.end(), part.begin(), part.end());
+            }
         }
     }
     if (FGlyphList)

@@ -24,14 +24,24 @@ void TPDFCharList::Clear() {
     FIndex.clear();
 }
 
-std::u16string TPDFCharList::JoinedText() const {
-    std::u16string text;
+std::vector<std::u16string> TPDFCharList::JoinedTexts() const {
+    std::vector<std::u16string> texts;
+    std::u16string joined;  // the single characters since the last shaped entry
     for (const std::u16string& entry : FEntries) {
+        const bool shaped = TPDFUtils::IsBidiText(entry);
+        std::u16string text;
         for (char16_t c : entry)
             if (c != u'\r' && c != u'\n') text += c;
-        if (TPDFUtils::IsBidiText(entry)) text += u' ';
+        if (!shaped) {
+            joined += text;
+            continue;
+        }
+        if (!joined.empty()) texts.push_back(std::move(joined));
+        joined.clear();
+        texts.push_back(text + u' ');
     }
-    return text;
+    if (!joined.empty()) texts.push_back(std::move(joined));
+    return texts;
 }
 
 }  // namespace pdf

@@ -25,10 +25,12 @@ std::vector<std::uint16_t> TPDFFontFile::CreateCompleteGlyphList() const {
     if (FCharList && !FCharList->Empty()) {
         platform::TMeasuringCanvas canvas;
         TPDFUtils::SelectEmFont(canvas, FFont);
-        std::vector<std::uint16_t> glyphs;
-        TPDFUtils::GetGlyphIDs(canvas, FCharList->JoinedText(), glyphs);
-        for (std::uint16_t glyph : glyphs)
-            if (glyph != 0) keep.push_back(glyph);
+        for (const std::u16string& text : FCharList->JoinedTexts()) {
+            std::vector<std::uint16_t> glyphs;
+            TPDFUtils::GetGlyphIDs(canvas, text, glyphs);
+            for (std::uint16_t glyph : glyphs)
+                if (glyph != 0) keep.push_back(glyph);
+        }
     }
     if (FGlyphList)
         for (const std::u16string& entry : FGlyphList->Entries())

@@ -97,10 +97,11 @@ void TPDFFontResolver::VerifyUnicodeFont(TFont& font, std::string_view text) {
     if (charSet != TPDFUtils::kSymbolCharSet) font.CharSet = TPDFUtils::kAnsiCharSet;
     const std::u16string text16 = TPDFUtils::Utf8ToUtf16(text);
     if (GlyphsPresent(font, text16)) return;
+    // A candidate that is not installed leaves the scratch font as it was
+    // (at first the default font), which is tried again in its place.
     TFont scratch;
     for (const std::string& candidate : FallBackFonts()) {
-        if (!platform::TFontCatalog::IsFamilyInstalled(candidate)) continue;
-        scratch.Name = candidate;
+        if (platform::TFontCatalog::IsFamilyInstalled(candidate)) scratch.Name = candidate;
         if (GlyphsPresent(scratch, text16)) {
             font.Name = scratch.Name;
             break;

@@ -19,7 +19,10 @@ std::string TPDFToUnicode::CMapText() const {
     if (FCharList && !FCharList->Empty()) {
         platform::TMeasuringCanvas canvas;
         TPDFUtils::SelectEmFont(canvas, FFont);
-        mapping = TPDFUtils::GetGlyphCharacters(canvas, FCharList->JoinedText());
+        for (const std::u16string& text : FCharList->JoinedTexts()) {
+            std::vector<TPDFUtils::TGlyphCharacters> part = TPDFUtils::GetGlyphCharacters(canvas, text);
+            mapping.insert(mapping.end(), part.begin(), part.end());
+        }
     }
     std::string ranges;
     int count = 0;

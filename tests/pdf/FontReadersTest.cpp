@@ -6,6 +6,7 @@
 
 #include "FontTestJob.h"
 #include "platform/Stream.h"
+#include "support/FontTables.h"
 #include "support/PdfObjects.h"
 #include "support/TestSupport.h"
 
@@ -144,6 +145,55 @@ long Length1(const std::string& pdf) {
 }
 
 }  // namespace
+
+TEST_F(FontReaders, LatinTextBesideRightToLeftTextKeepsItsOwnGlyphs) {
+    // Latin text written in the same font as shaped text is still written
+    // glyph by glyph; its letters must not be taken as ligatures ("fi", "ffl")
+    // for the subset, the widths and the ToUnicode map.
+    std::string file = File("mixed.pdf");
+    std::string pdf = PrintTexts(file, {{MakeFont("DejaVu Sans"), "first fluffy"}, {MakeFont("DejaVu Sans"), "שלום"}},
+                                 [](TPDFSettings& s) {
+                                     s.SetFontEncoding(feUnicode);
+                                     s.SetEmbedFontOptions({efUseSubset});
+                                 });
+    EXPECT_PDF_VALID(file);
+    EXPECT_EQ(TextLines(file), "first fluffy\nשלום\n");
+    testing_support::TSfntTables whole(platform::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    testing_support::TSfntTables subset(testing_support::PdfStreamData(pdf, Reference(pdf, "/FontFile2")));
+    const std::string widths = testing_support::PdfObjectText(pdf, Reference(pdf, "/W"));
+    for (char32_t c : {U'f', U'i', U'l', U'r'}) {
+        SCOPED_TRACE(static_cast<char>(c));
+        EXPECT_EQ(subset.Glyph(c), whole.Glyph(c));
+        const std::string entry = std::to_string(whole.Glyph(c)) + " [";
+        EXPECT_TRUE(widths.find("\n" + entry) != std::string::npos || widths.find("[ " + entry) != std::string::npos)
+            << widths;
+    }
+}
+
+TEST_F(FontReaders, UnicodeFallbackKeepsTheScratchFontWhileACandidateIsMissing) {
+    // "Batang" is installed here through an alias, "MS UI Gothic" before it is
+    // not: the scratch font is still the default font (Arial) when the first
+    // candidate is tried, and Arial has the Hebrew letters.
+    const std::string config = File("fonts.conf");
+    platform::WriteFileBytes(config,
+                             "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                             "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                             "<alias binding=\"strong\"><family>Batang</family>"
+                             "<prefer><family>DejaVu Sans</family></prefer></alias>\n</fontconfig>\n");
+    const std::string pages = File("fallback.json");
+    platform::WriteFileBytes(pages, R"({"PDFSettings": {"FontEncoding": "feUnicode"}, "pages": [{"DrawCommands": [
+        {"class": "TDrawText", "Left": 10000, "Top": 10000, "Width": 100000, "Height": 6000, "Text": "שלום",
+         "Font": {"Name": "WenQuanYi Zen Hei"}}]}]})");
+    const std::string file = File("fallback.pdf");
+    auto run = testing_support::RunCommand(
+        {"env", "FONTCONFIG_FILE=" + config, testing_support::CliPath(), "print", pages, "-o", file});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_PDF_VALID(file);
+    auto fonts = PdfFonts(file);
+    ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
+    EXPECT_NE(FindFont(fonts, "Arial-WinCharSetFFFF"), nullptr) << Fonts(fonts);
+    EXPECT_EQ(TextLines(file), "שלום\n");
+}
 
 TEST_F(FontReaders, StandardAndMissingFamiliesFallBackWithoutFailingTheJob) {
     struct {
