@@ -31,6 +31,14 @@ std::vector<std::uint16_t> TPDFFontFile::CreateCompleteGlyphList() const {
             for (std::uint16_t glyph : glyphs)
                 if (glyph != 0) keep.push_back(glyph);
         }
+        // A simple font's string bytes write "?" for every character the code
+        // page lacks: its glyph must be in the subset too.
+        if (FFontType == pfTrueType) {
+            std::vector<std::uint16_t> question;
+            TPDFUtils::GetGlyphIDs(canvas, u"?", question);
+            for (std::uint16_t glyph : question)
+                if (glyph != 0) keep.push_back(glyph);
+        }
     }
     if (FGlyphList)
         for (const std::u16string& entry : FGlyphList->Entries())

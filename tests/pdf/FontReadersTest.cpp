@@ -170,6 +170,24 @@ TEST_F(FontReaders, LatinTextBesideRightToLeftTextKeepsItsOwnGlyphs) {
     }
 }
 
+TEST_F(FontReaders, ASubsetOfASimpleFontKeepsTheQuestionMarkThatStandsForMissingCharacters) {
+    // Under feAnsi a character the code page lacks is written as "?": the
+    // embedded subset must hold that glyph, or the reader shows a blank.
+    std::string file = File("question.pdf");
+    std::string pdf = PrintTexts(file, {{MakeFont("Arial"), "Olá 中"}}, [](TPDFSettings& s) {
+        s.SetFontEncoding(feAnsi);
+        s.SetEmbedFontOptions({efAllFonts, efUseSubset});
+    });
+    EXPECT_PDF_VALID(file);
+    EXPECT_EQ(TextLines(file), "Olá ?\n");
+    testing_support::TSfntTables whole(
+        platform::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"));
+    testing_support::TSfntTables subset(testing_support::PdfStreamData(pdf, Reference(pdf, "/FontFile2")));
+    ASSERT_NE(whole.Glyph(U'?'), 0);
+    EXPECT_EQ(subset.Glyph(U'?'), whole.Glyph(U'?'));
+    EXPECT_EQ(subset.Glyph(U'O'), whole.Glyph(U'O'));
+}
+
 TEST_F(FontReaders, UnicodeFallbackKeepsTheScratchFontWhileACandidateIsMissing) {
     // "Batang" is installed here through an alias, "MS UI Gothic" before it is
     // not: the scratch font is still the default font (Arial) when the first
