@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/fonts/FontText.h"
 #include "platform/fonts/TFontCatalog.h"
@@ -11,6 +13,13 @@
 namespace platform {
 
 namespace {
+
+// Largest em or cell height in pixels: far beyond any page at any resolution.
+constexpr int MaxFontPixels = 1 << 20;
+
+int ClampedSum(std::int64_t sum) {
+    return static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max()));
+}
 
 // Bit of the OS/2 code-page range that says a font covers a character set.
 int CodePageRangeBit(int charSet) {
@@ -110,8 +119,13 @@ void TMeasuringCanvas::Measure() const {
     FFaceInfo = &resolved.Info;
     const TFontFace::TTables& t = FFace->Tables();
 
-    int height = FFont.Height;
-    if (height == 0) height = -static_cast<int>(std::lround(FFont.Size * FPixelsPerInch / 72.0));
+    // Heights are capped so that the metrics and the widths of long texts
+    // still fit the integer results.
+    const double maxHeight = MaxFontPixels;
+    double requestedHeight = FFont.Height;
+    if (requestedHeight == 0 && std::isfinite(FFont.Size))
+        requestedHeight = -std::round(std::clamp(FFont.Size * FPixelsPerInch / 72.0, -maxHeight, maxHeight));
+    int height = static_cast<int>(std::clamp(requestedHeight, -maxHeight, maxHeight));
     if (height == 0) height = -static_cast<int>(std::lround(12.0 * FPixelsPerInch / 72.0));
     FHeight = height;
 
@@ -241,6 +255,7 @@ TMeasuringCanvas::TExtent TMeasuringCanvas::TextExtent(std::u16string_view text)
     EnsureSelected();
     TExtent extent;
     extent.cy = FTextMetric.tmHeight;
+    std::int64_t width = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
         if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -249,13 +264,15 @@ TMeasuringCanvas::TExtent TMeasuringCanvas::TextExtent(std::u16string_view text)
         }
         if (ch >= 0x590 && TBidiShaper::IsRightToLeftChar(ch)) {
             // Shaped text: its glyphs are what gets written.
-            extent.cx = 0;
+            std::int64_t shaped = 0;
             for (const TScriptRun& run : ScriptLayout(text))
-                for (const TScriptRun::TGlyph& glyph : run.Glyphs) extent.cx += glyph.Advance;
+                for (const TScriptRun::TGlyph& glyph : run.Glyphs) shaped += glyph.Advance;
+            extent.cx = ClampedSum(shaped);
             return extent;
         }
-        extent.cx += CharWidth(ch);
+        width += CharWidth(ch);
     }
+    extent.cx = ClampedSum(width);
     return extent;
 }
 
@@ -267,7 +284,9 @@ TMeasuringCanvas::TExtent TMeasuringCanvas::GlyphsExtent(std::span<const std::ui
     EnsureSelected();
     TExtent extent;
     extent.cy = FTextMetric.tmHeight;
-    for (std::uint16_t glyph : glyphs) extent.cx += Scale(FFace->Advance(glyph));
+    std::int64_t width = 0;
+    for (std::uint16_t glyph : glyphs) width += Scale(FFace->Advance(glyph));
+    extent.cx = ClampedSum(width);
     return extent;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "platform/Stream.h"
 #include "platform/fonts/EFontError.h"
@@ -224,5 +225,26 @@ TEST(FontMetricsTest, UnreadableFontFileRaisesNamingTheFont) {
     } catch (const EFontError& e) {
         EXPECT_EQ(e.FontName(), "Broken Sans");
         EXPECT_NE(std::string(e.what()).find("Broken Sans"), std::string::npos) << e.what();
+    }
+}
+
+TEST(FontMetricsTest, HugeFontSizesKeepMetricsAndWidthsPositive) {
+    // Sizes far beyond any page must not wrap the integer metrics around.
+    TMeasuringCanvas canvas(600);
+    int previous = 0;
+    for (double size : {1e3, 1e6, 1e9, 1e12}) {
+        canvas.SelectFont(Spec("Arial", size));
+        const TTextMetric& tm = canvas.GetTextMetrics();
+        EXPECT_GT(tm.tmAscent, 0) << size;
+        EXPECT_GT(tm.tmHeight, tm.tmAscent) << size;
+        EXPECT_GT(tm.tmMaxCharWidth, 0) << size;
+        int width = canvas.TextWidth(std::string(2000, 'W'));
+        EXPECT_GE(width, previous) << size;
+        previous = width;
+    }
+    for (int height : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        canvas.SelectFont(Spec("Arial", 10, height));
+        EXPECT_GT(canvas.GetTextMetrics().tmHeight, 0) << height;
+        EXPECT_GT(canvas.TextWidth("Hello"), 0) << height;
     }
 }
