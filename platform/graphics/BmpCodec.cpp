@@ -278,7 +278,9 @@ TBitmap DecodeBMP(std::string_view bytes) {
         offset = 0;
     }
     if (offset == 0) {
-        const std::uint16_t bitCount = headerSize == 12 ? U16(info, 10) : (info.size() >= 16 ? U16(info, 14) : 0);
+        // A short file leaves bitCount 0; the header check below then rejects it.
+        const std::uint16_t bitCount = headerSize == 12 ? (info.size() >= 12 ? U16(info, 10) : 0)
+                                                        : (info.size() >= 16 ? U16(info, 14) : 0);
         std::size_t tableBytes = 0;
         if (bitCount <= 8 && bitCount > 0) {
             std::uint32_t colorsUsed = headerSize >= 36 && info.size() >= 36 ? U32(info, 32) : 0;

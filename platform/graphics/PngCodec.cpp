@@ -29,6 +29,8 @@ TBitmap DecodePNG(std::string_view bytes) {
     // 8-bit sRGB with straight alpha; the flattening onto white is done here, in sRGB values,
     // as drawing the picture onto a white bitmap would do it.
     png.Image.format = PNG_FORMAT_RGBA;
+    // Untagged 16-bit samples are ordinary sRGB levels; libpng would take them as linear light.
+    png.Image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     const int width = static_cast<int>(png.Image.width);
     const int height = static_cast<int>(png.Image.height);
     const std::size_t stride = static_cast<std::size_t>(width) * 4;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,49 @@ TBitmap Quad() {
     bitmap.SetPixel(1, 0, kGreen);
     bitmap.SetPixel(0, 1, kBlue);
     return bitmap;
+}
+
+// The bytes at the very end of a readable page, followed by an unreadable one, so that
+// any read past their end faults instead of passing unnoticed.
+class TGuardedBytes {
+public:
+    explicit TGuardedBytes(const std::string& bytes) {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        FLength = (bytes.size() + page - 1) / page * page + page;
+        void* map = mmap(nullptr, FLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) throw std::runtime_error("mmap failed");
+        FMap = static_cast<char*>(map);
+        mprotect(FMap + FLength - page, page, PROT_NONE);
+        FData = FMap + FLength - page - bytes.size();
+        std::memcpy(FData, bytes.data(), bytes.size());
+        FSize = bytes.size();
+    }
+    ~TGuardedBytes() { munmap(FMap, FLength); }
+    TGuardedBytes(const TGuardedBytes&) = delete;
+    TGuardedBytes& operator=(const TGuardedBytes&) = delete;
+    std::string_view View() const { return {FData, FSize}; }
+
+private:
+    char* FMap = nullptr;
+    char* FData = nullptr;
+    std::size_t FLength = 0, FSize = 0;
+};
+
+// A PNG without the chunks of the given type.
+std::string WithoutChunk(std::string png, const char* type) {
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::size_t length = (std::size_t(static_cast<std::uint8_t>(png[at])) << 24) |
+                                   (std::size_t(static_cast<std::uint8_t>(png[at + 1])) << 16) |
+                                   (std::size_t(static_cast<std::uint8_t>(png[at + 2])) << 8) |
+                                   std::size_t(static_cast<std::uint8_t>(png[at + 3]));
+        if (png.compare(at + 4, 4, type) == 0) {
+            png.erase(at, 12 + length);
+        } else {
+            at += 12 + length;
+        }
+    }
+    return png;
 }
 
 void ExpectQuad(const TBitmap& bitmap) {
@@ -154,6 +201,29 @@ TEST(BmpCodec, MetafileBitmapWithSeparateBitsAndPaletteIndices) {
     EXPECT_TRUE(ReadDIB(DibHeader(0, 0, 24), "").Empty());
 }
 
+TEST(BmpCodec, CoreHeaderWithoutPixelOffsetAndItsTruncations) {
+    // OS/2 1.x header (12 bytes, 3-byte colour entries), 2 × 2 at 1 bit; the file's pixel
+    // offset is left at 0, so the bits are found after the colour table.
+    std::string core;
+    PutU32(core, 12);
+    PutU16(core, 2);
+    PutU16(core, 2);
+    PutU16(core, 1);
+    PutU16(core, 1);
+    core += Bytes({0xFF, 0, 0, 0, 0, 0xFF});  // blue, red
+    std::string file = BmpFile(core, Bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0}));
+    for (int i = 10; i < 14; ++i) file[i] = 0;
+    const TBitmap bitmap = DecodeBMP(TGuardedBytes(file).View());
+    EXPECT_EQ(bitmap.Pixel(0, 0), kRed);
+    EXPECT_EQ(bitmap.Pixel(1, 0), kBlue);
+    EXPECT_EQ(bitmap.Pixel(0, 1), kBlue);
+    EXPECT_EQ(bitmap.Pixel(1, 1), kRed);
+    for (std::size_t cut = 18; cut < file.size(); ++cut) {
+        const TGuardedBytes part(file.substr(0, cut));
+        EXPECT_NE(ErrorOf([&] { DecodeBMP(part.View()); }).find("BMP image"), std::string::npos) << cut;
+    }
+}
+
 TEST(BmpCodec, HostileOrTruncatedInputFailsCleanly) {
     const std::string good = BmpFile(DibHeader(2, 2, 24), std::string(16, '\0'));
     struct TCase {
@@ -197,6 +267,15 @@ TEST(PngCodec, AnyColourTypeBecomes24BitsOverWhite) {
     TBitmap deep = DecodePNG(PngFile(2, 1, PNG_FORMAT_LINEAR_Y, gray16));
     EXPECT_EQ(deep.Pixel(0, 0), clBlack);
     EXPECT_EQ(deep.Pixel(1, 0), clWhite);
+
+    // 16-bit samples without gAMA or sRGB chunks are ordinary (sRGB) levels, not linear light:
+    // half of 65535 stays mid grey.
+    const std::uint16_t levels[] = {0, 32896, 65535};
+    const std::string plain16 = WithoutChunk(WithoutChunk(PngFile(3, 1, PNG_FORMAT_LINEAR_Y, levels), "gAMA"), "cHRM");
+    TBitmap untagged = DecodePNG(plain16);
+    EXPECT_EQ(untagged.Pixel(0, 0), clBlack);
+    EXPECT_EQ(untagged.Pixel(1, 0), MakeColor(128, 128, 128));
+    EXPECT_EQ(untagged.Pixel(2, 0), clWhite);
 }
 
 TEST(PngCodec, TruncatedOrCorruptFails) {
