@@ -1,10 +1,13 @@
 #include "reports/engine/TPageFile.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 #include <utility>
 
 #include "pdf/core/DeviceRegistry.h"
@@ -79,6 +82,127 @@ const char* const kPageFileClasses[] = {
 std::string Key(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
+// Key names come from the file: control characters (a NUL would cut the
+// message short) are shown escaped.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Builds the document while tracking the key path, so that a syntax error or
+// a repeated key can be named. Keys are checked against a hash set and
+// appended directly: the ordered object's own insert searches linearly,
+// which made an object with many keys take quadratic time.
+class TPageFileSax {
+public:
+    TPageFileSax(json& root, const std::string& source) : FRoot(root), FSource(source) {}
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool v) { return Add(v); }
+    bool number_integer(json::number_integer_t v) { return Add(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Add(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return Add(v); }
+    bool string(std::string& v) { return Add(std::move(v)); }
+    bool binary(json::binary_t& v) { return Add(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(json::object()); }
+    bool start_array(std::size_t) { return Open(json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(std::string& k) {
+        TFrame& f = FFrames.back();
+        f.Key = k;
+        f.HasKey = true;
+        // Small objects are searched directly; large ones through a hash set.
+        const auto& o = f.Value->get_ref<const json::object_t&>();
+        bool repeated = false;
+        if (o.size() < 32) {
+            for (const auto& member : o) repeated = repeated || member.first == k;
+        } else {
+            if (f.Keys.empty())
+                for (const auto& member : o) f.Keys.insert(member.first);
+            repeated = !f.Keys.insert(k).second;
+        }
+        if (repeated) Fail("duplicate key");
+        return true;
+    }
+    template <typename E>
+    [[noreturn]] bool parse_error(std::size_t, const std::string&, const E& e) {
+        Fail(std::string("not valid JSON: ") + e.what());
+    }
+
+private:
+    struct TFrame {
+        json* Value = nullptr;
+        std::size_t Index = 0;  // of the array element being read
+        std::string Key;        // of the object member being read
+        bool HasKey = false;
+        std::unordered_set<std::string> Keys;
+    };
+
+    std::string Path() const {
+        std::string path;
+        for (const auto& f : FFrames) {
+            if (f.Value->is_array()) path = Index(path, f.Index);
+            else if (f.HasKey) path = Key(path, Printable(f.Key));
+        }
+        return path;
+    }
+    [[noreturn]] void Fail(const std::string& what) const {
+        std::string path = Path();
+        throw EPageFileError(FSource + ": " + (path.empty() ? "" : path + ": ") + what);
+    }
+
+    json* Place(json&& v) {
+        if (FFrames.empty()) {
+            FRoot = std::move(v);
+            return &FRoot;
+        }
+        TFrame& f = FFrames.back();
+        if (f.Value->is_array()) {
+            auto& a = f.Value->get_ref<json::array_t&>();
+            a.push_back(std::move(v));
+            return &a.back();
+        }
+        auto& o = f.Value->get_ref<json::object_t&>();
+        o.emplace_back(f.Key, std::move(v));  // the key is known to be new
+        return &o.back().second;
+    }
+    void Done() {
+        if (!FFrames.empty() && FFrames.back().Value->is_array()) ++FFrames.back().Index;
+    }
+    bool Add(json&& v) {
+        Place(std::move(v));
+        Done();
+        return true;
+    }
+    bool Open(json&& v) {
+        json* placed = Place(std::move(v));
+        FFrames.emplace_back();
+        FFrames.back().Value = placed;
+        return true;
+    }
+    bool Close() {
+        FFrames.pop_back();
+        Done();
+        return true;
+    }
+
+    json& FRoot;
+    const std::string& FSource;
+    std::vector<TFrame> FFrames;
+};
+
 // Reads one page file, naming the key path of every fault.
 class TReader {
 public:
@@ -86,7 +210,7 @@ public:
         : FSource(std::move(sourceName)), FBaseFolder(std::move(baseFolder)) {}
 
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw EPageFileError(FSource + ": " + (path.empty() ? std::string("top level") : path) + ": " + what);
+        throw EPageFileError(Printable(FSource + ": " + (path.empty() ? std::string("top level") : path) + ": " + what));
     }
 
     const json::object_t& Object(const json& j, const std::string& path) const {
@@ -120,6 +244,11 @@ public:
     double Number(const json& j, const std::string& path) const {
         if (!j.is_number()) Fail(path, "expected a number");
         return j.get<double>();
+    }
+    float Float(const json& j, const std::string& path) const {
+        double v = Number(j, path);
+        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) Fail(path, "number out of range");
+        return static_cast<float>(v);
     }
     std::vector<std::string> StringList(const json& j, const std::string& path) const {
         std::vector<std::string> out;
@@ -349,7 +478,7 @@ public:
         if (key == "LinePosition") l.LinePosition = Enum(v, p, kLinePositions);
         else if (key == "LineStyle") l.LineStyle = Enum(v, p, kLineStyles);
         else if (key == "Pen") ReadPen(v, p, l.Pen);
-        else if (key == "Weight") l.Weight = static_cast<float>(Number(v, p));
+        else if (key == "Weight") l.Weight = Float(v, p);
         else return false;
         return true;
     }
@@ -440,7 +569,7 @@ public:
             else if (key == "Color") b.Color = Color(v, p);
             else if (key == "Style") b.Style = Enum(v, p, kPenStyles);
             else if (key == "Visible") b.Visible = Bool(v, p);
-            else if (key == "Weight") b.Weight = static_cast<float>(Number(v, p));
+            else if (key == "Weight") b.Weight = Float(v, p);
             else UnknownKey(path, key, "a border");
         }
     }
@@ -543,6 +672,8 @@ TPageFile& TPageFile::operator=(TPageFile&&) noexcept = default;
 
 TPageFile TPageFile::LoadFromFile(const std::string& fileName) {
     std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec)) throw EPageFileError(fileName + ": is a folder, not a page file");
     try {
         text = platform::ReadFileBytes(fileName);
     } catch (const platform::EStreamError& e) {
@@ -554,11 +685,8 @@ TPageFile TPageFile::LoadFromFile(const std::string& fileName) {
 
 TPageFile TPageFile::LoadFromString(std::string_view text, const std::string& sourceName, const std::string& baseFolder) {
     json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        throw EPageFileError(sourceName + ": not valid JSON: " + e.what());
-    }
+    TPageFileSax sax(root, sourceName);
+    json::sax_parse(text.begin(), text.end(), &sax);
     TPageFile file;
     TReader reader(sourceName, baseFolder);
     reader.ReadDocument(root, file, file.FDevice, file.FPages);

@@ -238,7 +238,14 @@ TEST(PageFile, FaultsNameTheKeyPath) {
         std::string expected;
     } cases[] = {
         {"[1]", "test.json: top level: expected an object"},
-        {"{\"pages\":[}", "test.json: not valid JSON"},
+        {"{\"pages\":[}", "test.json: pages[0]: not valid JSON"},
+        {"", "test.json: not valid JSON"},
+        {R"({"pages":[{"PageDef":{"mmWidth":1e400}}]})", "test.json: pages[0].PageDef.mmWidth: not valid JSON"},
+        {R"({"pages":[],"pages":[{}]})", "test.json: pages: duplicate key"},
+        {R"({"PDFSettings":{"PDFA":true,"PDFA":false}})", "test.json: PDFSettings.PDFA: duplicate key"},
+        {Page(R"({"class":"TDrawText","class":"TDrawLine"})"), "pages[0].DrawCommands[0].class: duplicate key"},
+        {Page(R"({"class":"TDrawText","Font":{"Size":9,"Size":12}})"), "pages[0].DrawCommands[0].Font.Size: duplicate key"},
+        {R"({"pag\u0000es":[]})", "test.json: pag\\u0000es: unknown key for the page file"},
         {R"({"Pages":[]})", "test.json: Pages: unknown key for the page file"},
         {R"({"device":"Screen"})", "test.json: device: unknown device \"Screen\""},
         {R"({"device":1})", "test.json: device: expected a string"},
@@ -265,6 +272,8 @@ TEST(PageFile, FaultsNameTheKeyPath) {
         {Page(R"({"class":"TDrawText","Left":1.5})"), "pages[0].DrawCommands[0].Left: expected an integer"},
         {Page(R"({"class":"TDrawText","Left":2147483648})"), "pages[0].DrawCommands[0].Left: integer out of range"},
         {Page(R"({"class":"TDrawLine","Weight":"x"})"), "pages[0].DrawCommands[0].Weight: expected a number"},
+        {Page(R"({"class":"TDrawLine","Weight":1e300})"), "pages[0].DrawCommands[0].Weight: number out of range"},
+        {Page(R"({"class":"TDrawText","Border":{"Weight":-1e39}})"), "pages[0].DrawCommands[0].Border.Weight: number out of range"},
         {Page(R"({"class":"TDrawText","Color":"#12345"})"), "pages[0].DrawCommands[0].Color: expected a colour"},
         {Page(R"({"class":"TDrawText","Border":{"BorderPositions":["bpMiddle"]}})"),
          "pages[0].DrawCommands[0].Border.BorderPositions[0]: unknown name \"bpMiddle\""},
@@ -302,5 +311,15 @@ TEST(PageFile, AnUnreadableFileIsAnErrorNamingIt) {
         FAIL();
     } catch (const EPageFileError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/pages.json"), std::string::npos);
+    }
+}
+
+TEST(PageFile, AFolderIsNotAPageFile) {
+    testing_support::TTempDir dir;
+    try {
+        TPageFile::LoadFromFile(dir.Path());
+        FAIL();
+    } catch (const EPageFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.Path() + ": is a folder"), std::string::npos) << e.what();
     }
 }

@@ -61,6 +61,7 @@ TEST(PrintCommand, ABadPageFileExitsNonZeroNamesTheKeyPathAndWritesNothing) {
         {R"({"pages":[{},{"DrawCommands":[{"class":"TDrawMagic"}]}]})", "pages[1].DrawCommands[0].class"},
         {R"({"pages":[{"DrawCommands":[{"class":"TDrawLine","Weight":true}]}]})", "pages[0].DrawCommands[0].Weight"},
         {R"({"PDFSettings":{"Colour":1}})", "PDFSettings.Colour"},
+        {R"({"pages":[{"DrawCommands":[{"class":"TDrawText","Left":1,"Left":2}]}]})", "pages[0].DrawCommands[0].Left"},
     };
     for (const auto& c : cases) {
         platform::WriteFileBytes(dir.File("bad.json"), c.json);

@@ -27,9 +27,13 @@ std::string PageFile(const std::vector<TLine>& lines, const std::string& setting
     int top = 20000;
     for (const TLine& l : lines) {
         if (!commands.empty()) commands += ",";
-        commands += R"({"class":"TDrawText","Left":20000,"Top":)" + std::to_string(top) +
-                    R"(,"Width":170000,"Height":9000,"Transparent":true,"Text":")" + l.Text +
-                    R"(","Font":{"Name":")" + l.Font + R"(","Size":12})" + l.Extra + "}";
+        // A key is written once: Extra replaces the line's own Top, Height or Font.
+        auto unless = [&](const char* key, const std::string& member) {
+            return l.Extra.find("\"" + std::string(key) + "\":") == std::string::npos ? member : std::string();
+        };
+        commands += R"({"class":"TDrawText","Left":20000)" + unless("Top", R"(,"Top":)" + std::to_string(top)) +
+                    R"(,"Width":170000)" + unless("Height", R"(,"Height":9000)") + R"(,"Transparent":true,"Text":")" +
+                    l.Text + R"(")" + unless("Font", R"(,"Font":{"Name":")" + l.Font + R"(","Size":12})") + l.Extra + "}";
         top += 12000;
     }
     return R"({"PDFSettings":)" + settings + R"(,"pages":[{"DrawCommands":[)" + commands + "]}]}";
