@@ -101,7 +101,9 @@ double TPDFRendererWrappedText::CalcBottomOffset() const {
     const double n = static_cast<double>(FWrappedText.size());
     switch (cmd.VerticalAlignment) {
         case avCenter: return Round2(FPageHeight - (t + h) + (h + n * L) / 2 - L);
-        case avBottom: return Round2(FPageHeight - (t + h) + n * L - L);
+        // The last line's descent rests on the box bottom, as for a single line;
+        // with the baseline on the bottom the clip cut the descenders off.
+        case avBottom: return Round2(FPageHeight - (t + h) + n * L - L + FDescent);
         default: return Round2(FPageHeight - t - L + FDescent);
     }
 }

@@ -186,6 +186,33 @@ TEST_F(TextRenderer, WrappedLinesAlignVerticallyAndJustify) {
     EXPECT_DOUBLE_EQ(pos[0].first, Pts(10000));
 }
 
+// The last bottom-aligned wrapped line stands where a bottom-aligned single
+// line does: its descenders inside the box, not cut off by the clip.
+TEST_F(TextRenderer, BottomAlignedWrappedLinesEndOnTheSingleLineBaseline) {
+    TDrawText single = Text("two");
+    single.Height = 30000;
+    single.VerticalAlignment = avBottom;
+    const auto one = Positions(Render(single));
+    ASSERT_EQ(one.size(), 1u);
+
+    for (TTextAlignment alignment : {taLeftJustified, taRightJustified}) {
+        TDrawText t = single;
+        t.Text.clear();
+        t.WrappedText = {"one", "two"};
+        t.TextAlignment = alignment;
+        const Lines out = Render(t);
+        const auto pos = Positions(out);
+        ASSERT_FALSE(pos.empty());
+        // Last baseline: the first minus one line height (left: TL/T*; right: its own Tm).
+        const double last = alignment == taRightJustified ? pos.back().second : pos[0].second - [&] {
+            for (const auto& l : out)
+                if (l.size() > 3 && l.compare(l.size() - 3, 3, " TL") == 0) return std::stod(l);
+            return 0.0;
+        }();
+        EXPECT_NEAR(last, one[0].second, 0.011) << alignment;
+    }
+}
+
 TEST_F(TextRenderer, ATabStopPlacesTheNextSection) {
     TDrawText t = Text("");
     t.WrappedText = {"a\tb"};
