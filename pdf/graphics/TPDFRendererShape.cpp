@@ -71,19 +71,11 @@ void TPDFRendererShape::CreateRectangle() {
     PaintFigure();
 }
 
-void TPDFRendererShape::CreateRoundRect() {
-    RequireShape();
-    TDrawShape& shape = *FDrawShape;
-    double x, y, w, h;
-    BoxInPoints(x, y, w, h);
-    if (shape.Pen.Style == psClear) shape.Pen.Color = shape.Brush.Color;
-    FPDFCanvas->SelectPen(shape.Pen);
-    FPDFCanvas->SelectBrush(shape.Brush);
-    FPDFCanvas->RoundRectangle(x, y, w, h);
-    PaintFigure();
-}
+void TPDFRendererShape::CreateRoundRect() { CreateCurvedFigure(&TPDFCanvas::RoundRectangle); }
 
-void TPDFRendererShape::CreateEllipse() {
+void TPDFRendererShape::CreateEllipse() { CreateCurvedFigure(&TPDFCanvas::Ellipse); }
+
+void TPDFRendererShape::CreateCurvedFigure(void (TPDFCanvas::*figure)(double, double, double, double)) {
     RequireShape();
     TDrawShape& shape = *FDrawShape;
     double x, y, w, h;
@@ -91,7 +83,7 @@ void TPDFRendererShape::CreateEllipse() {
     if (shape.Pen.Style == psClear) shape.Pen.Color = shape.Brush.Color;
     FPDFCanvas->SelectPen(shape.Pen);
     FPDFCanvas->SelectBrush(shape.Brush);
-    FPDFCanvas->Ellipse(x, y, w, h);
+    ((*FPDFCanvas).*figure)(x, y, w, h);
     PaintFigure();
 }
 

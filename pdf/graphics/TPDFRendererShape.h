@@ -38,6 +38,8 @@ protected:
     TDrawShape* FDrawShape = nullptr;
 
 private:
+    // Rounded rectangle and ellipse: the pen at its own width, then the figure.
+    void CreateCurvedFigure(void (TPDFCanvas::*figure)(double, double, double, double));
     void PaintFigure();
 };
 
