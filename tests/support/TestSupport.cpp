@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -24,7 +27,40 @@ TTempDir::~TTempDir() {
     std::filesystem::remove_all(FPath, ec);
 }
 
+namespace {
+
+// With TELLARO_TEST_PDF_ARCHIVE set to a folder, every PDF file handed to a reader is copied
+// there once under the name of its test, so that the files of two builds can be compared byte
+// for byte.
+void ArchiveReadFiles(const std::vector<std::string>& argv) {
+    const char* folder = std::getenv("TELLARO_TEST_PDF_ARCHIVE");
+    if (!folder || !*folder) return;
+    static std::set<std::string> seen;
+    static int counter = 0;
+    for (const auto& arg : argv) {
+        if (arg.size() < 5 || arg.compare(arg.size() - 4, 4, ".pdf") != 0) continue;
+        std::error_code ec;
+        auto size = std::filesystem::file_size(arg, ec);
+        if (ec) continue;
+        auto stamp = std::filesystem::last_write_time(arg, ec).time_since_epoch().count();
+        if (!seen.insert(arg + "|" + std::to_string(size) + "|" + std::to_string(stamp)).second) continue;
+        std::string name = "unnamed";
+        if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+            name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        std::filesystem::create_directories(folder, ec);
+        std::filesystem::path target;
+        do target = std::filesystem::path(folder) / (name + "." + std::to_string(++counter) + ".pdf");
+        while (std::filesystem::exists(target));
+        std::filesystem::copy_file(arg, target, ec);
+    }
+}
+
+}  // namespace
+
 TCommandResult RunCommand(const std::vector<std::string>& argv) {
+    ArchiveReadFiles(argv);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -61,6 +97,7 @@ TCommandResult RunCommand(const std::vector<std::string>& argv) {
 std::string CliPath() { return TELLARO_CLI; }
 
 std::string SourcePath(const std::string& relative) { return std::string(TELLARO_SOURCE_DIR) + "/" + relative; }
+
 
 TCommandResult QpdfCheck(const std::string& pdfFile) { return RunCommand({"qpdf", "--check", pdfFile}); }
 
