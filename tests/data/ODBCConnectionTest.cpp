@@ -36,8 +36,8 @@ TEST(ODBCConnectionString, EveryValueIsQuotedSoItCannotAddKeywords) {
 class ODBCConnection : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kSQLiteODBCDriver))
-            GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed: ODBC driver test skipped";
+        ASSERT_TRUE(std::filesystem::exists(kSQLiteODBCDriver))
+            << kSQLiteODBCDriver << " is missing: scripts/setup installs it (libsqliteodbc)";
         data::TConnectionSettings s;
         s.ConnectionString = std::string("DRIVER=") + kSQLiteODBCDriver + ";Database=" + FFolder.File("odbc.db") + ";";
         FDriver.Open(s);

@@ -51,8 +51,6 @@ TEST_P(EncryptPrintTest, PageFileSettingsReachTheFile) {
     std::ofstream(pages) << doc.dump();
 
     auto print = RunCommand({testing_support::CliPath(), "print", pages, "-o", out});
-    if (print.ExitCode != 0 && print.Output.find("not available in this build") != std::string::npos)
-        GTEST_SKIP() << "the print command is not in this build";
     ASSERT_EQ(print.ExitCode, 0) << print.Output;
     EXPECT_EQ(print.Output.find("secreto"), std::string::npos) << print.Output;
 

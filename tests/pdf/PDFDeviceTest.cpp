@@ -47,7 +47,8 @@ public:
         LastPageHeight = PageHeight();
         LastCanvasHeight = PDFCanvas().GetPageHeight();
         LastAuthor = PDFSettings().Author();
-        SettingsAreOwn = &PDFSettings() != nullptr && PDFCanvas().PDFSettings() == &PDFSettings();
+        Settings = &PDFSettings();
+        CanvasSettings = PDFCanvas().PDFSettings();
         Xref = PDFXRef();
         Stream = MemoryStream();
         Printer = TPDFRenderer::Printer();
@@ -58,7 +59,8 @@ public:
     static inline int Calls = 0;
     static inline double LastPageHeight = 0, LastCanvasHeight = 0;
     static inline std::string LastAuthor;
-    static inline bool SettingsAreOwn = false, ThrowOnRender = false;
+    static inline bool ThrowOnRender = false;
+    static inline const TPDFSettings *Settings = nullptr, *CanvasSettings = nullptr;
     static inline TPDFXref* Xref = nullptr;
     static inline platform::TMemoryStream* Stream = nullptr;
     static inline TPrinter* Printer = nullptr;
@@ -315,10 +317,13 @@ TEST_F(PDFDevice, RendererGetsWhatTheDeviceHandsOverAndOutlinesLeaveNoTrace) {
     auto pdf = TPdfInspect::FromFile(Print(device, pages, "probe.pdf", &settings));
     EXPECT_EQ(TProbeRenderer::Calls, 2);
     EXPECT_EQ(pdf.StreamData(5, true), "% probe 10\r\n% probe 20\r\n");
-    EXPECT_DOUBLE_EQ(TProbeRenderer::LastPageHeight, TPDFUtils::MicronsToPoints(279400));
-    EXPECT_DOUBLE_EQ(TProbeRenderer::LastCanvasHeight, TPDFUtils::MicronsToPoints(279400));
+    // 11 in at 0.0000393701 in per micron.
+    EXPECT_NEAR(TProbeRenderer::LastPageHeight, 792.00042768, 1e-9);
+    EXPECT_NEAR(TProbeRenderer::LastCanvasHeight, 792.00042768, 1e-9);
+    // The renderer writes with its own copy of the job's settings, and so does its canvas.
     EXPECT_EQ(TProbeRenderer::LastAuthor, "Ana");
-    EXPECT_TRUE(TProbeRenderer::SettingsAreOwn);
+    EXPECT_NE(TProbeRenderer::Settings, &device.PDFSettings());
+    EXPECT_EQ(TProbeRenderer::CanvasSettings, TProbeRenderer::Settings);
     EXPECT_EQ(TProbeRenderer::Xref, &device.PDFXRef());
     EXPECT_EQ(TProbeRenderer::Printer, &device.Printer());
     EXPECT_NE(TProbeRenderer::Stream, nullptr);

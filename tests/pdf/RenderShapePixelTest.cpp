@@ -150,8 +150,6 @@ TEST(RenderShapePixels, PrintedPageFileShowsShapesWhereTheyAre) {
     const std::string pages = dir.File("shapes.json"), pdf = dir.File("shapes.pdf");
     platform::WriteFileBytes(pages, kPageFile);
     auto result = testing_support::RunCommand({testing_support::CliPath(), "print", pages, "-o", pdf});
-    if (result.ExitCode == 2 && result.Output.find("not available") != std::string::npos)
-        GTEST_SKIP() << "this build's print command cannot write PDF files yet";
     ASSERT_EQ(result.ExitCode, 0) << result.Output;
     ExpectShapesWhereTheyAre(pdf, dir.Path());
 }
