@@ -89,7 +89,7 @@ void Run(long pending, long handled) {
 
         // Whole ticks with the trivial job until the backlog is empty.
         reports::TTrivialReportJob job("/var/lib/corvalis/PDF/PDF240101120000.PDF");
-        reports::TPollerTimer timer(platform::SteadyClock(), reports::TFilaPDFPoller::KIntervalMs);
+        reports::TPollerTimer timer(platform::SteadyClock(), reports::TFilaPDFPoller::kIntervalMs);
         TCountingView view;
         reports::TFilaPDFPoller poller(conexao, job, timer, view);
         long ticks = 0;

@@ -9,21 +9,21 @@ struct TFieldDefinition {
     const char* TypeText;
 };
 
-inline constexpr const char* KDatabasePrincipal = "CV_Principal";
-inline constexpr const char* KDatabaseReal = "T8_Real";
+inline constexpr const char* kDatabasePrincipal = "CV_Principal";
+inline constexpr const char* kDatabaseReal = "T8_Real";
 
 // The table-version registry.
-inline constexpr const char* KTabelaAtualizacoes = "CV_Atualizacoes_Tabelas";
-inline constexpr TFieldDefinition KCamposAtualizacoes[] = {
+inline constexpr const char* kTabelaAtualizacoes = "CV_Atualizacoes_Tabelas";
+inline constexpr TFieldDefinition kCamposAtualizacoes[] = {
     {"Tabela", "Varchar(50)"},
     {"Data_Hora", "DateTime"},
 };
 
 // The message queue, created and extended by the start-up maintenance.
-inline constexpr const char* KTabelaFila = "CV_Whatsapp_Fila";
-inline constexpr const char* KVersaoFila = "10/03/2023 22:42:00";
+inline constexpr const char* kTabelaFila = "CV_Whatsapp_Fila";
+inline constexpr const char* kVersaoFila = "10/03/2023 22:42:00";
 // After Ordem, in the order in which they are created.
-inline constexpr TFieldDefinition KCamposFila[] = {
+inline constexpr TFieldDefinition kCamposFila[] = {
     {"ID_Sessao", "Varchar(20)"},
     {"Data_Solicitacao", "DateTime Default GetDate()"},
     {"Data_Agendado", "DateTime"},
@@ -43,8 +43,8 @@ inline constexpr TFieldDefinition KCamposFila[] = {
 };
 
 // The report storage tables; rel_field stands for all five in the registry.
-inline constexpr const char* KTabelaRelField = "rel_field";
-inline constexpr const char* KVersaoRelatorios = "05/05/2022 12:07:00";
-inline constexpr const char* KTabelasRelatorios[] = {"rel_field", "rel_folder", "rel_item", "rel_join", "rel_table"};
+inline constexpr const char* kTabelaRelField = "rel_field";
+inline constexpr const char* kVersaoRelatorios = "05/05/2022 12:07:00";
+inline constexpr const char* kTabelasRelatorios[] = {"rel_field", "rel_folder", "rel_item", "rel_join", "rel_table"};
 
 }  // namespace data

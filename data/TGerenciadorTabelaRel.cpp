@@ -6,14 +6,14 @@
 namespace data {
 
 void TGerenciadorTabelaRel::CriarTabelaRelatorios() {
-    FSchemaBuilder.CreateTable(KTabelaAtualizacoes);
-    for (const auto& campo : KCamposAtualizacoes)
-        FSchemaBuilder.CreateField(KTabelaAtualizacoes, campo.Name, campo.TypeText);
+    FSchemaBuilder.CreateTable(kTabelaAtualizacoes);
+    for (const auto& campo : kCamposAtualizacoes)
+        FSchemaBuilder.CreateField(kTabelaAtualizacoes, campo.Name, campo.TypeText);
 
-    const int status = FSchemaBuilder.TableSatusCode(KTabelaRelField, KVersaoRelatorios);
+    const int status = FSchemaBuilder.TableSatusCode(kTabelaRelField, kVersaoRelatorios);
     if (status != 1 && status != 2) return;
 
-    FSchemaBuilder.UpdateTable(status, KTabelaRelField);
+    FSchemaBuilder.UpdateTable(status, kTabelaRelField);
     TQuery batch(FConexao);
     batch.SetSQL(FConexao.Dialect().ReportTables(FConexao.Database()));
     batch.ExecSQL();

@@ -6,19 +6,19 @@
 namespace data {
 
 void TGerenciar_Tabelas::Tabelas() {
-    FConexao.SetDatabase(KDatabasePrincipal);
+    FConexao.SetDatabase(kDatabasePrincipal);
 
-    Cria_Tabela(FConexao, KTabelaAtualizacoes);
-    for (const auto& campo : KCamposAtualizacoes) Cria_Campo(FConexao, KTabelaAtualizacoes, campo.Name, campo.TypeText);
+    Cria_Tabela(FConexao, kTabelaAtualizacoes);
+    for (const auto& campo : kCamposAtualizacoes) Cria_Campo(FConexao, kTabelaAtualizacoes, campo.Name, campo.TypeText);
 
-    const int status = Verifica_Tabela(FConexao, KTabelaFila, KVersaoFila);
+    const int status = Verifica_Tabela(FConexao, kTabelaFila, kVersaoFila);
     if (status == 1 || status == 2) {
-        Cria_Tabela(FConexao, KTabelaFila);
-        for (const auto& campo : KCamposFila) Cria_Campo(FConexao, KTabelaFila, campo.Name, campo.TypeText);
-        Atualizar_Tabela(FConexao, status, KTabelaFila);
+        Cria_Tabela(FConexao, kTabelaFila);
+        for (const auto& campo : kCamposFila) Cria_Campo(FConexao, kTabelaFila, campo.Name, campo.TypeText);
+        Atualizar_Tabela(FConexao, status, kTabelaFila);
     }
 
-    FConexao.SetDatabase(KDatabaseReal);
+    FConexao.SetDatabase(kDatabaseReal);
 }
 
 }  // namespace data

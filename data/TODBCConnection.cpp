@@ -166,7 +166,7 @@ void TODBCConnection::Open(const TConnectionSettings& settings) {
         throw EDatabaseError("cannot create an ODBC connection");
     }
     FDbc = dbc;
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLLEN(KLoginTimeoutSeconds)), 0);
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLLEN(kLoginTimeoutSeconds)), 0);
     std::string text = ConnectionString(settings);
     SQLCHAR completed[1024];
     SQLSMALLINT completedLength = 0;

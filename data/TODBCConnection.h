@@ -25,7 +25,7 @@ public:
     // The connection string for the settings (it holds the password: never show it).
     static std::string ConnectionString(const TConnectionSettings& settings);
 
-    static constexpr int KLoginTimeoutSeconds = 15;
+    static constexpr int kLoginTimeoutSeconds = 15;
 
 private:
     void* FEnv = nullptr;

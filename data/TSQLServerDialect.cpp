@@ -11,7 +11,7 @@ namespace {
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) text += TSQLServerDialect::KLineBreak;
+        if (i) text += TSQLServerDialect::kLineBreak;
         text += lines[i];
     }
     return text;

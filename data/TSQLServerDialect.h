@@ -24,7 +24,7 @@ public:
     std::optional<int> CapacityOf(const TField& field) const override;
 
     // Lines of a statement list are joined as the original query objects joined them.
-    static constexpr const char* KLineBreak = "\r\n";
+    static constexpr const char* kLineBreak = "\r\n";
 };
 
 }  // namespace data

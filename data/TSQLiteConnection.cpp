@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* KFileExtension = ".sqlite";
+constexpr const char* kFileExtension = ".sqlite";
 
 struct TStatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -63,9 +63,9 @@ std::string TSQLiteConnection::DatabaseFile(const std::string& folder, const std
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const auto file = entry.path().filename().string();
-        if (strcasecmp(file.c_str(), (name + KFileExtension).c_str()) == 0) return entry.path().string();
+        if (strcasecmp(file.c_str(), (name + kFileExtension).c_str()) == 0) return entry.path().string();
     }
-    return (fs::path(folder) / (name + KFileExtension)).string();
+    return (fs::path(folder) / (name + kFileExtension)).string();
 }
 
 void TSQLiteConnection::Open(const TConnectionSettings& settings) {
@@ -81,11 +81,11 @@ void TSQLiteConnection::Open(const TConnectionSettings& settings) {
         throw EDatabaseError("cannot open the embedded database engine");
     }
     sqlite3_extended_result_codes(FDb, 1);
-    sqlite3_busy_timeout(FDb, KBusyTimeoutMs);
+    sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
     try {
         for (const auto& entry : fs::directory_iterator(FFolder, ec)) {
             const auto path = entry.path();
-            if (path.extension() == KFileExtension && IsPlainName(path.stem().string()) && entry.is_regular_file())
+            if (path.extension() == kFileExtension && IsPlainName(path.stem().string()) && entry.is_regular_file())
                 Attach(path.stem().string());
         }
         if (!settings.Database.empty()) UseDatabase(settings.Database);

@@ -30,7 +30,7 @@ public:
     // The file that holds the database `name` in the folder.
     static std::string DatabaseFile(const std::string& folder, const std::string& name);
     // How long a statement waits for another process's lock before failing.
-    static constexpr int KBusyTimeoutMs = 5000;
+    static constexpr int kBusyTimeoutMs = 5000;
 
 private:
     void Attach(const std::string& name);

@@ -32,7 +32,7 @@ std::string Name(const std::string& database, const std::string& object) {
 std::string TSQLiteDialect::ColumnType(const std::string& typeText) {
     if (strcasecmp(typeText.c_str(), "image") == 0) return "Blob";
     std::string type = ReplaceNoCase(typeText, "Varchar(Max)", "Text");
-    return ReplaceNoCase(type, "GetDate()", std::string("(") + KNow + ")");
+    return ReplaceNoCase(type, "GetDate()", std::string("(") + kNow + ")");
 }
 
 std::string TSQLiteDialect::TableProbe(const std::string& database, const std::string& table) const {
@@ -69,8 +69,8 @@ std::string TSQLiteDialect::RegistryRead(const std::string& database, const std:
 std::string TSQLiteDialect::RegistryUpdate(const std::string& database, int code, const std::string& table) const {
     const std::string registry = Name(database, "CV_Atualizacoes_Tabelas");
     const std::string t = QuotedStr(CheckSqlName(table));
-    if (code == 1) return "UPDATE " + registry + " SET Data_Hora = " + KNow + " WHERE Tabela = " + t;
-    if (code == 2) return "INSERT INTO " + registry + " (Data_Hora, Tabela) VALUES (" + KNow + ", " + t + ")";
+    if (code == 1) return "UPDATE " + registry + " SET Data_Hora = " + kNow + " WHERE Tabela = " + t;
+    if (code == 2) return "INSERT INTO " + registry + " (Data_Hora, Tabela) VALUES (" + kNow + ", " + t + ")";
     return std::string();
 }
 
@@ -116,9 +116,9 @@ std::string TSQLiteDialect::FilaPDFSelect() const {
 }
 
 std::string TSQLiteDialect::RecordResult() const {
-    return std::string("UPDATE CV_PRINCIPAL.CV_Whatsapp_Gerar_PDF SET Data_Hora_Gerado = ") + KNow +
+    return std::string("UPDATE CV_PRINCIPAL.CV_Whatsapp_Gerar_PDF SET Data_Hora_Gerado = ") + kNow +
            ", Caminho_PDF = ? WHERE Ordem_Fila = ?;\n"
-           "UPDATE CV_PRINCIPAL.CV_Whatsapp_Fila SET Data_Agendado = " + KNow + ", Prioridade = 0 WHERE Ordem = ?";
+           "UPDATE CV_PRINCIPAL.CV_Whatsapp_Fila SET Data_Agendado = " + kNow + ", Prioridade = 0 WHERE Ordem = ?";
 }
 
 std::string TSQLiteDialect::CaminhoPDFCapacity() const {

@@ -28,7 +28,7 @@ public:
     // The SQLite equivalent of one of the program's SQL Server type texts.
     static std::string ColumnType(const std::string& typeText);
     // The server's current date and time, as GetDate() gives it.
-    static constexpr const char* KNow = "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
+    static constexpr const char* kNow = "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
 };
 
 }  // namespace data

@@ -18,7 +18,7 @@ namespace reports {
 // it; everything runs on the caller's thread.
 class TFilaPDFPoller {
 public:
-    static constexpr int KIntervalMs = 10000;
+    static constexpr int kIntervalMs = 10000;
 
     TFilaPDFPoller(data::TConexao& Conexao, IReportJob& ReportConsulta, ITimer& TimeFilaPDF, IPollerView& View)
         : FConexao(Conexao), FReportConsulta(ReportConsulta), FTimeFilaPDF(TimeFilaPDF), FView(View) {}

@@ -76,7 +76,7 @@ bool ReadPassword(const std::string& file, std::string& password) {
 
 int CmdServe(int argc, char** argv) {
     std::string sqliteFolder, odbcServer, user = "sa", passwordFile, odbcDriver = "FreeTDS", job;
-    long intervalMs = reports::TFilaPDFPoller::KIntervalMs;
+    long intervalMs = reports::TFilaPDFPoller::kIntervalMs;
     bool untilIdle = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -9,8 +9,8 @@ namespace pdf {
 
 // 0x00BBGGRR; negative values are system colours (0x80000000 | index).
 using TColor = std::int32_t;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor kBlack = 0x000000;
+constexpr TColor kWhite = 0xFFFFFF;
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle, std::uint8_t>;

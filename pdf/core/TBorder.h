@@ -8,7 +8,7 @@ namespace pdf {
 class TBorder {
 public:
     TBorderPositionSet BorderPositions{bpLeft, bpTop, bpRight, bpBottom};
-    TColor Color = clBlack;
+    TColor Color = kBlack;
     TPenStyle Style = psSolid;
     bool Visible = false;
     float Weight = 1.0f;

@@ -7,7 +7,7 @@ namespace pdf {
 // Fill attributes of a shape; bsClear means no fill.
 class TBrush {
 public:
-    TColor Color = clWhite;
+    TColor Color = kWhite;
     TBrushStyle Style = bsSolid;
 
     friend bool operator==(const TBrush&, const TBrush&) = default;

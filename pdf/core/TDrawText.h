@@ -13,7 +13,7 @@ class TDrawText : public TDrawCommand {
 public:
     std::string Text;
     TFont Font;
-    TColor Color = clWhite;  // background of the box
+    TColor Color = kWhite;  // background of the box
     bool Transparent = false;
     bool AutoSize = false;
     bool IsMemo = false;

@@ -13,7 +13,7 @@ public:
     std::string Name = "Arial";
     int Size = 10;  // points
     TFontStyles Style;
-    TColor Color = clBlack;
+    TColor Color = kBlack;
     std::uint8_t CharSet = 1;  // DEFAULT_CHARSET
 
     friend bool operator==(const TFont&, const TFont&) = default;

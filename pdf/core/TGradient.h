@@ -8,8 +8,8 @@ namespace pdf {
 class TGradient {
 public:
     TGradientStyle Style = gsNone;
-    TColor StartColor = clWhite;
-    TColor EndColor = clBlack;
+    TColor StartColor = kWhite;
+    TColor EndColor = kBlack;
 
     friend bool operator==(const TGradient&, const TGradient&) = default;
 };

@@ -7,7 +7,7 @@ namespace pdf {
 // Stroke attributes of a line or shape; Width is in screen pixels.
 class TPen {
 public:
-    TColor Color = clBlack;
+    TColor Color = kBlack;
     TPenStyle Style = psSolid;
     int Width = 1;
 

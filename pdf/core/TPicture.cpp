@@ -17,7 +17,7 @@ void TPicture::Clear() {
     FData.clear();
     FFormat = gfNone;
     FHasTransparentColor = false;
-    FTransparentColor = clWhite;
+    FTransparentColor = kWhite;
     FSourceName.clear();
 }
 

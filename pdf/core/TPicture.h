@@ -54,7 +54,7 @@ private:
     std::string FData;
     TGraphicFormat FFormat = gfNone;
     bool FHasTransparentColor = false;
-    TColor FTransparentColor = clWhite;
+    TColor FTransparentColor = kWhite;
     std::string FSourceName;
 };
 

@@ -48,7 +48,7 @@ void TPDFRendererGeneric::RenderToPDF() {
         asBitmap = true;
     }
     std::unique_ptr<TPicture> bitmap;
-    if (asBitmap) bitmap = TFileDeviceUtils::DrawCommandToBitmap(command, quality * 100, clWhite);
+    if (asBitmap) bitmap = TFileDeviceUtils::DrawCommandToBitmap(command, quality * 100, kWhite);
 
     image.Picture = bitmap ? *bitmap : *metaFile;
     const std::string source = image.Picture.SourceName();

@@ -196,9 +196,9 @@ void TPDFRendererImage::RenderImage(platform::TBitmap& bitmap, TPDFImage& record
     // The image is already encoded; the recolouring only shapes the mask, in
     // which white and the transparent colour are see-through.
     const platform::TColor color = bitmap.TransparentColor() & 0xFFFFFF;
-    if (color != platform::clWhite) bitmap.ReplaceColor(color, platform::clWhite);
+    if (color != platform::kWhite) bitmap.ReplaceColor(color, platform::kWhite);
     platform::TBitmap mask = bitmap;
-    mask.Mask(platform::clWhite);
+    mask.Mask(platform::kWhite);
     FPDFCanvas->DrawMask(FImageLeft, FImageBottom, FImageWidth, FImageHeight, record.ImageName, stretch, mask);
 }
 

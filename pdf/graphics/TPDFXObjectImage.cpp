@@ -24,12 +24,12 @@ namespace {
 
 bool IsBlackWhite(const platform::TBitmap& b) {
     const auto& p = b.Palette();
-    return b.BitsPerPixel() == 1 && p.size() == 2 && p[0] == platform::clBlack && p[1] == platform::clWhite;
+    return b.BitsPerPixel() == 1 && p.size() == 2 && p[0] == platform::kBlack && p[1] == platform::kWhite;
 }
 
 bool IsWhiteBlack(const platform::TBitmap& b) {
     const auto& p = b.Palette();
-    return b.BitsPerPixel() == 1 && p.size() == 2 && p[0] == platform::clWhite && p[1] == platform::clBlack;
+    return b.BitsPerPixel() == 1 && p.size() == 2 && p[0] == platform::kWhite && p[1] == platform::kBlack;
 }
 
 bool HasGreyPalette(const platform::TBitmap& b) {
@@ -109,7 +109,7 @@ void TPDFXObjectImage::ScaleToDisplaySize() {
 void TPDFXObjectImage::ChooseSampleFormat(bool jpeg) {
     platform::TBitmap& bitmap = *FBitmap;
     if (FMask) {
-        if (!IsBlackWhite(bitmap) && !IsWhiteBlack(bitmap)) bitmap.Mask(platform::clWhite);
+        if (!IsBlackWhite(bitmap) && !IsWhiteBlack(bitmap)) bitmap.Mask(platform::kWhite);
         Line("/BitsPerComponent 1");
         Line("/ImageMask true");
         Line("/Decode [0 1]");

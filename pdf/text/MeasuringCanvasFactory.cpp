@@ -11,7 +11,7 @@ namespace pdf {
 namespace {
 
 std::shared_ptr<platform::TMeasuringCanvas> CreateFontServicesCanvas() {
-    return std::make_shared<platform::TMeasuringCanvas>(platform::ScreenPixelsPerInch);
+    return std::make_shared<platform::TMeasuringCanvas>(platform::kScreenPixelsPerInch);
 }
 
 const struct TMeasuringCanvasInstaller {

@@ -2,15 +2,13 @@
 // built from lines and cubic Bezier curves only.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "pdf/core/MathConstants.h"
 #include "pdf/text/TPDFCanvas.h"
 
 namespace pdf {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 double Radians(double degrees) { return degrees * kPi / 180.0; }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pdf/core/EPDFError.h"
+#include "pdf/core/MathConstants.h"
 #include "pdf/core/TPDFFontManager.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFUtils.h"
@@ -19,7 +20,6 @@ namespace pdf {
 namespace {
 
 constexpr double kItalicSkew = 0.325;
-constexpr double kPi = 3.14159265358979323846;
 
 double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -139,7 +139,7 @@ void TPDFCanvas::JustifyText(double x, double y, std::string_view text, const st
         TextPos(x + total, baseline);
         // A short spacing array: the character's own advance stands in.
         if (index < spacing.size())
-            total += TPDFUtils::PixelsToPoints(spacing[index], platform::ScreenPixelsPerInch);
+            total += TPDFUtils::PixelsToPoints(spacing[index], platform::kScreenPixelsPerInch);
         else
             total += TPDFUtils::PixelsToPoints(FGraphicsCanvas->TextWidth(std::string_view(one)),
                                                FGraphicsCanvas->PixelsPerInch());

@@ -130,7 +130,7 @@ TPDFFontType TPDFFontResolver::GetFontType(const TFont& font, const platform::TT
                                            const TPDFSettings& settings) {
     const bool unicode = settings.FontEncoding() == feUnicode && !ForceAsciiFont(font.Name, settings) &&
                          TPDFUtils::IsUnicodeFont(font, FUnicodeFontList);
-    if ((metrics.tmPitchAndFamily & platform::PitchTrueType) || unicode || !TPDFUtils::IsStandardFont(font))
+    if ((metrics.tmPitchAndFamily & platform::kPitchTrueType) || unicode || !TPDFUtils::IsStandardFont(font))
         return unicode ? pfType0 : pfTrueType;
     return pfType1;
 }
@@ -176,7 +176,7 @@ bool TPDFFontResolver::GlyphsPresent(const TFont& font, std::u16string_view text
     platform::TMeasuringCanvas canvas;
     TPDFUtils::SelectEmFont(canvas, font);
     const std::vector<std::uint16_t> glyphs = canvas.GetGlyphIndices(rest, true);
-    return std::find(glyphs.begin(), glyphs.end(), platform::MissingGlyph) == glyphs.end();
+    return std::find(glyphs.begin(), glyphs.end(), platform::kMissingGlyph) == glyphs.end();
 }
 
 TPDFFont* TPDFFontResolver::AddType1Font(const std::string& name, const TFont& currentFont,

@@ -30,7 +30,7 @@ void TPDFRendererCustomText::RenderToPDF() {
     if (!FGraphicsCanvas) throw EPDFError(ClassType()->ClassName() + ": no measuring canvas to measure text with");
     FFont = &FDrawText->Font;
     FTextMetric = TPDFUtils::PopulateTextMetric(*FFont, *FGraphicsCanvas);
-    FFontName = TPDFUtils::ProcessFontName(*FFont, (FTextMetric.tmPitchAndFamily & platform::PitchTrueType) != 0);
+    FFontName = TPDFUtils::ProcessFontName(*FFont, (FTextMetric.tmPitchAndFamily & platform::kPitchTrueType) != 0);
 }
 
 bool TPDFRendererCustomText::StartText(bool hasText) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pdf/core/MathConstants.h"
 #include "pdf/core/TDrawText.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/text/TPDFCanvas.h"
@@ -14,7 +15,6 @@ namespace pdf {
 PDF_DEFINE_RENDERER_CLASS(TPDFRendererStandardText, TDrawText)
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 double Pts(double microns) { return TPDFUtils::MicronsToPoints(microns); }
 }  // namespace

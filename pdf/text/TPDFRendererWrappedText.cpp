@@ -38,8 +38,8 @@ std::string WithoutSpaces(const std::string& s) {
 }  // namespace
 
 const std::string& TPDFRendererWrappedText::ParagraphMarker() {
-    static const std::string marker = "$\xC2\xB6";  // "$¶"
-    return marker;
+    static const std::string kMarker = "$\xC2\xB6";  // "$¶"
+    return kMarker;
 }
 
 std::vector<std::string> TPDFRendererWrappedText::Words(const std::string& line) {
@@ -251,10 +251,10 @@ void TPDFRendererWrappedText::CreateTabStoppedText(const std::string& line, int 
 double TPDFRendererWrappedText::StandardTabWidth() {
     if (FStandardTabWidth < 0) {
         // Eight average characters at the screen's resolution.
-        platform::TMeasuringCanvas screen(platform::ScreenPixelsPerInch);
+        platform::TMeasuringCanvas screen(platform::kScreenPixelsPerInch);
         screen.SelectFont(TPDFUtils::FontRequest(*FFont));
         FStandardTabWidth =
-            8 * TPDFUtils::PixelsToPoints(screen.GetTextMetrics().tmAveCharWidth, platform::ScreenPixelsPerInch);
+            8 * TPDFUtils::PixelsToPoints(screen.GetTextMetrics().tmAveCharWidth, platform::kScreenPixelsPerInch);
     }
     return FStandardTabWidth;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/core/MathConstants.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/text/TPDFUtilsFonts.h"
 #include "platform/fonts/TMeasuringCanvas.h"
@@ -11,7 +12,6 @@ namespace pdf {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMicronsPerInch = 1.0 / TPDFUtils::kInchesPerMicron;
 
 // Unit vectors on the y-down page: along the baseline and towards the text's bottom.

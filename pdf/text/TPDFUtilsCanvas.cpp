@@ -53,7 +53,7 @@ std::string Component(int value) { return ExtToStr(std::round(value / 255.0 * 10
 TColor ColorToRGB(TColor color) {
     if (color < 0) {
         auto index = static_cast<std::uint32_t>(color) & 0xFF;
-        return index < std::size(kSystemColors) ? kSystemColors[index] : clBlack;
+        return index < std::size(kSystemColors) ? kSystemColors[index] : kBlack;
     }
     return color & 0xFFFFFF;
 }

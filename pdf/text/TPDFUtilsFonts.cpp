@@ -48,19 +48,19 @@ std::string HexByte(unsigned char c) {
 }  // namespace
 
 platform::TFontRequest FontRequest(const TFont& font) {
-    platform::TFontRequest spec;
-    spec.Name = font.Name;
-    spec.Size = std::abs(font.Size);
+    platform::TFontRequest request;
+    request.Name = font.Name;
+    request.Size = std::abs(font.Size);
     // The report styles and the font services' styles use the same bit values.
-    spec.Style = font.Style.ToBits();
-    spec.CharSet = font.CharSet;
-    return spec;
+    request.Style = font.Style.ToBits();
+    request.CharSet = font.CharSet;
+    return request;
 }
 
 platform::TFontRequest EmFontRequest(const TFont& font) {
-    platform::TFontRequest spec = FontRequest(font);
-    spec.Height = -1000;
-    return spec;
+    platform::TFontRequest request = FontRequest(font);
+    request.Height = -1000;
+    return request;
 }
 
 void SelectEmFont(platform::TMeasuringCanvas& canvas, const TFont& font) {
@@ -139,7 +139,7 @@ std::vector<std::string> FontStyleList(const TFont& font) {
     if (family.size() > 31) family.resize(31);
     std::vector<std::string> list;
     for (const platform::TFontStyleEntry& face : platform::TFontCatalog::FamilyStyles(Utf16ToUtf8(family))) {
-        const bool bold = face.Weight > platform::WeightRegular;
+        const bool bold = face.Weight > platform::kWeightRegular;
         std::string style = face.Italic ? (bold ? "BOLD ITALIC" : "ITALIC") : (bold ? "BOLD" : "REGULAR");
         if (list.empty() || !SameTextIgnoringCase(list.back(), style)) list.push_back(style);
     }
@@ -155,7 +155,7 @@ platform::TTextMetric PopulateTextMetric(const TFont& font, platform::TMeasuring
     // A standard family that is not installed has no TrueType face of its
     // own here: the reader's standard font stands for it.
     if (canvas.Face().Substituted && IsStandardFont(font))
-        metrics.tmPitchAndFamily = static_cast<std::uint8_t>(metrics.tmPitchAndFamily & ~platform::PitchTrueType);
+        metrics.tmPitchAndFamily = static_cast<std::uint8_t>(metrics.tmPitchAndFamily & ~platform::kPitchTrueType);
     return metrics;
 }
 

@@ -22,7 +22,7 @@ using fontdetail::SameFontName;
 
 // Windows families whose metric-compatible stand-ins are listed with the
 // installed families when fontconfig maps them to an installed face.
-const char* const AliasProbes[] = {
+const char* const kAliasProbes[] = {
     "Arial", "Arial Narrow", "Times New Roman", "Courier New", "Helvetica", "Times",
     "Courier", "Calibri", "Cambria", "Georgia", "Verdana", "Tahoma", "Symbol", "Wingdings",
     "Segoe UI", "Arial Unicode MS", "MS UI Gothic", "Batang", "PMingLiU", "SimSun",
@@ -31,19 +31,19 @@ const char* const AliasProbes[] = {
 // Language whose faces stand in best for a missing family of a character set.
 const char* LanguageOfCharSet(int charSet) {
     switch (charSet) {
-        case CharSetShiftJis: return "ja";
-        case CharSetHangul: case CharSetJohab: return "ko";
-        case CharSetGb2312: return "zh-cn";
-        case CharSetBig5: return "zh-tw";
-        case CharSetGreek: return "el";
-        case CharSetTurkish: return "tr";
-        case CharSetVietnamese: return "vi";
-        case CharSetHebrew: return "he";
-        case CharSetArabic: return "ar";
-        case CharSetBaltic: return "lt";
-        case CharSetRussian: return "ru";
-        case CharSetThai: return "th";
-        case CharSetEastEurope: return "pl";
+        case kCharSetShiftJis: return "ja";
+        case kCharSetHangul: case kCharSetJohab: return "ko";
+        case kCharSetGb2312: return "zh-cn";
+        case kCharSetBig5: return "zh-tw";
+        case kCharSetGreek: return "el";
+        case kCharSetTurkish: return "tr";
+        case kCharSetVietnamese: return "vi";
+        case kCharSetHebrew: return "he";
+        case kCharSetArabic: return "ar";
+        case kCharSetBaltic: return "lt";
+        case kCharSetRussian: return "ru";
+        case kCharSetThai: return "th";
+        case kCharSetEastEurope: return "pl";
         default: return nullptr;
     }
 }
@@ -94,7 +94,7 @@ public:
         LoadFamilies();
         std::vector<std::string> result = FFamilyNames;
         std::set<std::string> seen = FFamilyKeys;
-        for (const char* probe : AliasProbes) {
+        for (const char* probe : kAliasProbes) {
             if (seen.count(LowerAscii(probe)) == 0 && IsInstalledLocked(probe)) {
                 result.push_back(probe);
                 seen.insert(LowerAscii(probe));
@@ -108,7 +108,7 @@ public:
     std::vector<TFontStyleEntry> FamilyStyles(const std::string& family) {
         std::unique_lock lock(FMutex);
         if (!IsInstalledLocked(family)) return {};
-        const TFontCatalog::TResolved& regular = ResolveLocked(family, 0, CharSetDefault);
+        const TFontCatalog::TResolved& regular = ResolveLocked(family, 0, kCharSetDefault);
         std::vector<TFontStyleEntry> result;
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(regular.Info.FamilyName.c_str()));
@@ -206,7 +206,7 @@ private:
         bool installed = false;
         if (FConfig && !family.empty()) {
             LoadFamilies();
-            FcPattern* pattern = Substituted(family, 0, CharSetDefault);
+            FcPattern* pattern = Substituted(family, 0, kCharSetDefault);
             for (const std::string& name : StrongNames(pattern)) {
                 if (FFamilyKeys.count(LowerAscii(name))) {
                     installed = true;

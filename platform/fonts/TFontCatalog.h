@@ -34,7 +34,7 @@ public:
     // Substituted set; the character set then steers the choice toward a face
     // for its language. Raises EFontError when no face at all can be loaded.
     static TFontFaceInfo FindFace(const std::string& family, TFontStyles style,
-                                  int charSet = CharSetDefault);
+                                  int charSet = kCharSetDefault);
 
     // FindFace with the loaded face; both live as long as the program.
     struct TResolved {
@@ -43,7 +43,7 @@ public:
         int Width = 100;  // fontconfig width of the face
     };
     static const TResolved& Resolve(const std::string& family, TFontStyles style,
-                                    int charSet = CharSetDefault);
+                                    int charSet = kCharSetDefault);
 };
 
 }  // namespace platform

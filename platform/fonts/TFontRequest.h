@@ -25,7 +25,7 @@ struct TFontRequest {
     // descent). When not 0 it wins over Size.
     int Height = 0;
     TFontStyles Style = 0;
-    int CharSet = CharSetDefault;
+    int CharSet = kCharSetDefault;
 
     bool Bold() const { return (Style & fsBold) != 0; }
     bool Italic() const { return (Style & fsItalic) != 0; }

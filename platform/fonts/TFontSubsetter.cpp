@@ -22,7 +22,7 @@ using TInput = std::unique_ptr<hb_subset_input_t, THbDeleter<hb_subset_input_t, 
 using TSet = std::unique_ptr<hb_set_t, THbDeleter<hb_set_t, hb_set_destroy>>;
 
 // Tables a PDF reader never uses; dropping them keeps the package small.
-const hb_tag_t DroppedTables[] = {
+const hb_tag_t kDroppedTables[] = {
     HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
     HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
     HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'), HB_TAG('k', 'e', 'r', 'x'),
@@ -79,7 +79,7 @@ std::string TFontSubsetter::CreateFontPackage(std::string_view fontData, std::sp
     // No layout features: glyphs reachable only by substitution are not used.
     hb_set_clear(hb_subset_input_set(input.get(), HB_SUBSET_SETS_LAYOUT_FEATURE_TAG));
     hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
-    for (hb_tag_t tag : DroppedTables) hb_set_add(dropped, tag);
+    for (hb_tag_t tag : kDroppedTables) hb_set_add(dropped, tag);
     // Keep Macintosh English name records (language 0) beside the Windows ones.
     hb_set_add(hb_subset_input_set(input.get(), HB_SUBSET_SETS_NAME_LANG_ID), 0);
 

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 // Largest em or cell height in pixels: far beyond any page at any resolution.
-constexpr int MaxFontPixels = 1 << 20;
+constexpr int kMaxFontPixels = 1 << 20;
 
 int ClampedSum(std::int64_t sum) {
     return static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max()));
@@ -24,32 +24,32 @@ int ClampedSum(std::int64_t sum) {
 // Bit of the OS/2 code-page range that says a font covers a character set.
 int CodePageRangeBit(int charSet) {
     switch (charSet) {
-        case CharSetAnsi: return 0;
-        case CharSetEastEurope: return 1;
-        case CharSetRussian: return 2;
-        case CharSetGreek: return 3;
-        case CharSetTurkish: return 4;
-        case CharSetHebrew: return 5;
-        case CharSetArabic: return 6;
-        case CharSetBaltic: return 7;
-        case CharSetVietnamese: return 8;
-        case CharSetThai: return 16;
-        case CharSetShiftJis: return 17;
-        case CharSetGb2312: return 18;
-        case CharSetHangul: return 19;
-        case CharSetBig5: return 20;
-        case CharSetJohab: return 21;
-        case CharSetMac: return 29;
-        case CharSetSymbol: return 31;
+        case kCharSetAnsi: return 0;
+        case kCharSetEastEurope: return 1;
+        case kCharSetRussian: return 2;
+        case kCharSetGreek: return 3;
+        case kCharSetTurkish: return 4;
+        case kCharSetHebrew: return 5;
+        case kCharSetArabic: return 6;
+        case kCharSetBaltic: return 7;
+        case kCharSetVietnamese: return 8;
+        case kCharSetThai: return 16;
+        case kCharSetShiftJis: return 17;
+        case kCharSetGb2312: return 18;
+        case kCharSetHangul: return 19;
+        case kCharSetBig5: return 20;
+        case kCharSetJohab: return 21;
+        case kCharSetMac: return 29;
+        case kCharSetSymbol: return 31;
         default: return -1;
     }
 }
 
-const int CharSetsByBit[] = {CharSetAnsi,   CharSetEastEurope, CharSetRussian, CharSetGreek, CharSetTurkish,
-                             CharSetHebrew, CharSetArabic,     CharSetBaltic,  CharSetVietnamese, CharSetThai,
-                             CharSetShiftJis, CharSetGb2312,  CharSetHangul,  CharSetBig5,  CharSetJohab};
+const int kCharSetsByBit[] = {kCharSetAnsi,   kCharSetEastEurope, kCharSetRussian, kCharSetGreek, kCharSetTurkish,
+                             kCharSetHebrew, kCharSetArabic,     kCharSetBaltic,  kCharSetVietnamese, kCharSetThai,
+                             kCharSetShiftJis, kCharSetGb2312,  kCharSetHangul,  kCharSetBig5,  kCharSetJohab};
 
-bool SameSpec(const TFontRequest& a, const TFontRequest& b) {
+bool SameRequest(const TFontRequest& a, const TFontRequest& b) {
     return a.Name == b.Name && a.Size == b.Size && a.Height == b.Height && a.Style == b.Style &&
            a.CharSet == b.CharSet;
 }
@@ -74,7 +74,7 @@ int HostCodePage() {
 }  // namespace
 
 TMeasuringCanvas::TMeasuringCanvas(int pixelsPerInch)
-    : FPixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : ScreenPixelsPerInch), FDefaultCodePage(HostCodePage()) {}
+    : FPixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : kScreenPixelsPerInch), FDefaultCodePage(HostCodePage()) {}
 
 void TMeasuringCanvas::SetPixelsPerInch(int pixelsPerInch) {
     if (pixelsPerInch <= 0 || pixelsPerInch == FPixelsPerInch) return;
@@ -89,7 +89,7 @@ void TMeasuringCanvas::SetDefaultCodePage(int codePage) {
 }
 
 void TMeasuringCanvas::SelectFont(const TFontRequest& font) {
-    if (FSelected && SameSpec(font, FFont)) return;
+    if (FSelected && SameRequest(font, FFont)) return;
     FFont = font;
     FSelected = false;
     Measure();
@@ -121,7 +121,7 @@ void TMeasuringCanvas::Measure() const {
 
     // Heights are capped so that the metrics and the widths of long texts
     // still fit the integer results.
-    const double maxHeight = MaxFontPixels;
+    const double maxHeight = kMaxFontPixels;
     double requestedHeight = FFont.Height;
     if (requestedHeight == 0 && std::isfinite(FFont.Size))
         requestedHeight = -std::round(std::clamp(FFont.Size * FPixelsPerInch / 72.0, -maxHeight, maxHeight));
@@ -151,7 +151,7 @@ void TMeasuringCanvas::Measure() const {
     double average = t.XAvgCharWidth > 0 ? t.XAvgCharWidth : FFace->Advance(FFace->GlyphOf(U'x'));
     tm.tmAveCharWidth = std::max(1, Scale(average));
     tm.tmMaxCharWidth = Scale(t.XMax - t.XMin);
-    tm.tmWeight = FFaceInfo->BoldSimulated ? WeightBold : (t.WeightClass ? t.WeightClass : WeightRegular);
+    tm.tmWeight = FFaceInfo->BoldSimulated ? kWeightBold : (t.WeightClass ? t.WeightClass : kWeightRegular);
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = FPixelsPerInch;
     tm.tmDigitizedAspectY = FPixelsPerInch;
@@ -161,37 +161,37 @@ void TMeasuringCanvas::Measure() const {
 
     // Pitch and family, from the post table and the PANOSE classification.
     const bool fixed = t.IsFixedPitch || (t.HasOS2 && t.Panose[3] == 9);
-    std::uint8_t pitch = fixed ? 0 : PitchVariable;
-    std::uint8_t family = FamilyDontCare;
+    std::uint8_t pitch = fixed ? 0 : kPitchVariable;
+    std::uint8_t family = kFamilyDontCare;
     switch (t.Panose[0]) {
-        case 3: family = FamilyScript; break;
-        case 4: case 5: family = FamilyDecorative; break;
+        case 3: family = kFamilyScript; break;
+        case 4: case 5: family = kFamilyDecorative; break;
         case 0: case 1: case 2:
-            if (fixed) family = FamilyModern;
-            else if (t.Panose[1] >= 2 && t.Panose[1] <= 10) family = FamilyRoman;
-            else if (t.Panose[1] >= 11 && t.Panose[1] <= 13) family = FamilySwiss;
+            if (fixed) family = kFamilyModern;
+            else if (t.Panose[1] >= 2 && t.Panose[1] <= 10) family = kFamilyRoman;
+            else if (t.Panose[1] >= 11 && t.Panose[1] <= 13) family = kFamilySwiss;
             break;
         default: break;
     }
-    pitch |= PitchVector;
-    if (FFace->IsTrueType()) pitch |= PitchTrueType;
+    pitch |= kPitchVector;
+    if (FFace->IsTrueType()) pitch |= kPitchTrueType;
     tm.tmPitchAndFamily = static_cast<std::uint8_t>(pitch | family);
 
     // Character set: the one asked for when the font covers it.
     auto supports = [&](int charSet) {
-        if (FFace->IsSymbol()) return charSet == CharSetSymbol;
+        if (FFace->IsSymbol()) return charSet == kCharSetSymbol;
         int bit = CodePageRangeBit(charSet);
-        if (t.CodePageRange1 == 0) return charSet == CharSetAnsi;
+        if (t.CodePageRange1 == 0) return charSet == kCharSetAnsi;
         return bit >= 0 && (t.CodePageRange1 >> bit) & 1u;
     };
-    int requested = FFont.CharSet == CharSetDefault ? CharSetOfCodePage(FDefaultCodePage) : FFont.CharSet;
-    int charSet = CharSetAnsi;
+    int requested = FFont.CharSet == kCharSetDefault ? CharSetOfCodePage(FDefaultCodePage) : FFont.CharSet;
+    int charSet = kCharSetAnsi;
     if (FFace->IsSymbol()) {
-        charSet = CharSetSymbol;
+        charSet = kCharSetSymbol;
     } else if (supports(requested)) {
         charSet = requested;
-    } else if (!supports(CharSetAnsi)) {
-        for (int candidate : CharSetsByBit)
+    } else if (!supports(kCharSetAnsi)) {
+        for (int candidate : kCharSetsByBit)
             if (supports(candidate)) {
                 charSet = candidate;
                 break;
@@ -321,7 +321,7 @@ std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndices(std::u16string_view
     glyphs.reserve(text.size());
     for (char16_t unit : text) {
         std::uint16_t glyph = (unit >= 0xD800 && unit <= 0xDFFF) ? 0 : FFace->GlyphOf(unit);
-        if (glyph == 0) glyph = markMissing ? MissingGlyph : fallback;
+        if (glyph == 0) glyph = markMissing ? kMissingGlyph : fallback;
         glyphs.push_back(glyph);
     }
     return glyphs;

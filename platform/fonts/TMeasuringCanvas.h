@@ -34,7 +34,7 @@ public:
         int cy = 0;
     };
 
-    explicit TMeasuringCanvas(int pixelsPerInch = ScreenPixelsPerInch);
+    explicit TMeasuringCanvas(int pixelsPerInch = kScreenPixelsPerInch);
 
     int PixelsPerInch() const { return FPixelsPerInch; }
     // A font selected by Size is measured again at the new resolution.
@@ -81,7 +81,7 @@ public:
 
     // One glyph index per UTF-16 unit through the font's character map (no
     // shaping). A unit the font lacks, and every surrogate unit, gives
-    // MissingGlyph when markMissing, else glyph 0.
+    // kMissingGlyph when markMissing, else glyph 0.
     std::vector<std::uint16_t> GetGlyphIndices(std::u16string_view text, bool markMissing) const;
     std::vector<std::uint16_t> GetGlyphIndices(std::string_view utf8, bool markMissing) const;
 

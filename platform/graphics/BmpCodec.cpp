@@ -12,13 +12,13 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint32_t BI_RGB = 0;
-constexpr std::uint32_t BI_RLE8 = 1;
-constexpr std::uint32_t BI_RLE4 = 2;
-constexpr std::uint32_t BI_BITFIELDS = 3;
-constexpr std::uint32_t BI_JPEG = 4;
-constexpr std::uint32_t BI_PNG = 5;
-constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
+constexpr std::uint32_t kBiBitFields = 3;
+constexpr std::uint32_t kBiJpeg = 4;
+constexpr std::uint32_t kBiPng = 5;
+constexpr std::uint32_t kBiAlphaBitFields = 6;
 
 std::uint16_t U16(std::string_view data, std::size_t offset) {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(data[offset]) |
@@ -117,7 +117,7 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
 
     std::int64_t width = 0, height = 0;
     int bitCount = 0;
-    std::uint32_t compression = BI_RGB, colorsUsed = 0;
+    std::uint32_t compression = kBiRgb, colorsUsed = 0;
     std::uint32_t masks[4] = {0, 0, 0, 0};
     bool masksGiven = false;
     std::size_t tableOffset = headerSize;
@@ -139,14 +139,14 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
         if (!windowsHeader && (compression == 3 || compression == 4)) {
             Fail(what, "OS/2 Huffman and RLE24 compression are not supported");
         }
-        if (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) {
+        if (compression == kBiBitFields || compression == kBiAlphaBitFields) {
             masksGiven = true;
             if (headerSize >= 52) {
                 masks[0] = field(40);
                 masks[1] = field(44);
                 masks[2] = field(48);
             } else {
-                const std::size_t count = compression == BI_ALPHABITFIELDS ? 4 : 3;
+                const std::size_t count = compression == kBiAlphaBitFields ? 4 : 3;
                 if (info.size() < headerSize + 4 * count) Fail(what, "bit masks are truncated");
                 for (std::size_t i = 0; i < 3; ++i) masks[i] = U32(info, headerSize + 4 * i);
                 tableOffset += 4 * count;
@@ -154,9 +154,9 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
         }
     }
 
-    if (compression == BI_JPEG) return DecodeJPEG(bits);
-    if (compression == BI_PNG) return DecodePNG(bits);
-    if (compression > BI_ALPHABITFIELDS) Fail(what, "unsupported compression " + std::to_string(compression));
+    if (compression == kBiJpeg) return DecodeJPEG(bits);
+    if (compression == kBiPng) return DecodePNG(bits);
+    if (compression > kBiAlphaBitFields) Fail(what, "unsupported compression " + std::to_string(compression));
 
     const bool topDown = height < 0;
     if (topDown) height = -height;
@@ -165,12 +165,12 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
         Fail(what, "unsupported bit count " + std::to_string(bitCount));
     }
-    if ((compression == BI_RLE8 && bitCount != 8) || (compression == BI_RLE4 && bitCount != 4) ||
-        ((compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) && bitCount != 16 && bitCount != 32)) {
+    if ((compression == kBiRle8 && bitCount != 8) || (compression == kBiRle4 && bitCount != 4) ||
+        ((compression == kBiBitFields || compression == kBiAlphaBitFields) && bitCount != 16 && bitCount != 32)) {
         Fail(what, "compression " + std::to_string(compression) + " does not fit " + std::to_string(bitCount) +
                        " bits per pixel");
     }
-    if (topDown && (compression == BI_RLE8 || compression == BI_RLE4)) Fail(what, "top-down RLE bitmap");
+    if (topDown && (compression == kBiRle8 || compression == kBiRle4)) Fail(what, "top-down RLE bitmap");
 
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
@@ -190,7 +190,7 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
             const std::size_t at = tableOffset + i * entrySize;
             if (usage == TDIBColorUsage::duPaletteIndices) {
                 const std::uint16_t index = U16(info, at);
-                palette.push_back(index < 20 ? kSystemPalette[index] : clBlack);
+                palette.push_back(index < 20 ? kSystemPalette[index] : kBlack);
             } else {
                 palette.push_back(MakeColor(static_cast<std::uint8_t>(info[at + 2]),
                                             static_cast<std::uint8_t>(info[at + 1]),
@@ -200,13 +200,13 @@ TBitmap ReadDIBAs(std::string_view info, std::string_view bits, TDIBColorUsage u
         const TPixelFormat format = bitCount == 1 ? TPixelFormat::pf1bit
                                     : bitCount == 4 ? TPixelFormat::pf4bit
                                                     : TPixelFormat::pf8bit;
-        const bool compressed = compression == BI_RLE8 || compression == BI_RLE4;
+        const bool compressed = compression == kBiRle8 || compression == kBiRle4;
         if (!compressed && !uncompressedFits()) Fail(what, "pixel data is truncated");
         TBitmap bitmap(w, h, format);
         bitmap.SetPalette(std::move(palette));
         if (bitmap.Empty()) return bitmap;
         if (compressed) {
-            const std::vector<std::uint8_t> indices = DecodeRLE(bits, w, h, compression == BI_RLE4, what);
+            const std::vector<std::uint8_t> indices = DecodeRLE(bits, w, h, compression == kBiRle4, what);
             for (int row = 0; row < h; ++row) {
                 bitmap.SetRowIndices(h - 1 - row, indices.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(w));
             }
@@ -289,8 +289,8 @@ TBitmap DecodeBMP(std::string_view bytes) {
             tableBytes = colorsUsed * (headerSize == 12 ? 3u : 4u);
         } else if (headerSize == 40 && info.size() >= 20) {
             const std::uint32_t compression = U32(info, 16);
-            if (compression == BI_BITFIELDS) tableBytes = 12;
-            if (compression == BI_ALPHABITFIELDS) tableBytes = 16;
+            if (compression == kBiBitFields) tableBytes = 12;
+            if (compression == kBiAlphaBitFields) tableBytes = 16;
         }
         offset = 14 + static_cast<std::size_t>(headerSize) + tableBytes;
         if (offset > bytes.size()) Fail(what, "pixel data is truncated");

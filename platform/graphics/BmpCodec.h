@@ -14,7 +14,7 @@ enum class TDIBColorUsage { duRGBColors = 0, duPaletteIndices = 1 };
 // A device-independent bitmap: `info` starts with the BITMAPINFOHEADER (or BITMAPCOREHEADER,
 // V4, V5) and holds the bit masks and colour table that follow it; `bits` holds the pixel rows.
 // 1, 4 and 8-bit bitmaps (also RLE4 and RLE8) keep their depth and colour table; 16, 24 and
-// 32-bit ones become 24 bits (alpha is ignored, as by a plain blit); BI_JPEG and BI_PNG bits
+// 32-bit ones become 24 bits (alpha is ignored, as by a plain blit); kBiJpeg and kBiPng bits
 // are decoded as those formats. A bitmap of zero width or height gives an empty bitmap.
 // Raises EImageError on malformed or truncated data.
 TBitmap ReadDIB(std::string_view info, std::string_view bits,

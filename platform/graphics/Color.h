@@ -7,8 +7,8 @@ namespace platform {
 // A colour as the report engine stores it: 0x00BBGGRR (red in the low byte).
 using TColor = std::uint32_t;
 
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor kBlack = 0x000000;
+inline constexpr TColor kWhite = 0xFFFFFF;
 
 constexpr TColor MakeColor(int red, int green, int blue) {
     return static_cast<TColor>(red & 0xFF) | (static_cast<TColor>(green & 0xFF) << 8) |

@@ -98,7 +98,7 @@ TBitmap DecodeGIF(std::string_view bytes) {
     }
 
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    std::vector<TColor> palette(256, clBlack);
+    std::vector<TColor> palette(256, kBlack);
     int colorCount = 0;
     if (map && map->Colors) {
         colorCount = std::clamp(map->ColorCount, 0, 256);
@@ -110,7 +110,7 @@ TBitmap DecodeGIF(std::string_view bytes) {
         colorCount = 256;
         for (int i = 0; i < 256; ++i) palette[i] = MakeColor(i, i, i);
     }
-    if (transparent >= 0 && transparent < 256) palette[transparent] = clWhite;
+    if (transparent >= 0 && transparent < 256) palette[transparent] = kWhite;
 
     int highest = std::max(colorCount - 1, 0);
     for (GifPixelType value : pixels) highest = std::max<int>(highest, value);
@@ -121,12 +121,12 @@ TBitmap DecodeGIF(std::string_view bytes) {
         if (transparent >= 0 && transparent < 256) {
             fill = transparent;
         } else {
-            auto white = std::find(palette.begin(), palette.begin() + colorCount, clWhite);
+            auto white = std::find(palette.begin(), palette.begin() + colorCount, kWhite);
             if (white != palette.begin() + colorCount) {
                 fill = static_cast<int>(white - palette.begin());
             } else if (highest < 255) {
                 fill = highest + 1;
-                palette[fill] = clWhite;
+                palette[fill] = kWhite;
             }
         }
         if (fill >= 0) highest = std::max(highest, fill);

@@ -12,8 +12,8 @@ enum class TGradientDirection { gdHorizontal, gdVertical };
 enum class TGradientFigure { gfRectangle, gfRoundRect, gfEllipse };
 
 struct TGradientFill {
-    TColor StartColor = clWhite;
-    TColor EndColor = clBlack;
+    TColor StartColor = kWhite;
+    TColor EndColor = kBlack;
     TGradientDirection Direction = TGradientDirection::gdHorizontal;
     TGradientFigure Figure = TGradientFigure::gfRectangle;
     // gfRoundRect: width and height in pixels of the ellipse that rounds each corner (as for a

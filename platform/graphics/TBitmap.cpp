@@ -111,7 +111,7 @@ private:
 };
 
 TColor PaletteColor(const std::vector<TColor>& palette, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < palette.size() ? palette[index] : clBlack;
+    return index >= 0 && static_cast<std::size_t>(index) < palette.size() ? palette[index] : kBlack;
 }
 
 }  // namespace
@@ -123,12 +123,12 @@ TBitmap::TBitmap(int width, int height, TPixelFormat format) {
 }
 
 void TBitmap::CheckSize(std::int64_t width, std::int64_t height, const char* what) {
-    if (width < 0 || height < 0 || width > MaxDimension || height > MaxDimension ||
-        width * height > MaxPixels) {
+    if (width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension ||
+        width * height > kMaxPixels) {
         throw EImageError(std::string(what) + " size " + std::to_string(width) + " x " +
                           std::to_string(height) + " is outside the supported range (at most " +
-                          std::to_string(MaxDimension) + " pixels a side and " +
-                          std::to_string(MaxPixels) + " pixels in all)");
+                          std::to_string(kMaxDimension) + " pixels a side and " +
+                          std::to_string(kMaxPixels) + " pixels in all)");
     }
 }
 
@@ -144,8 +144,8 @@ void TBitmap::Allocate(int width, int height, TPixelFormat format) {
         std::fill(FBits.begin(), FBits.end(), std::uint8_t(0xFF));
     } else {
         const std::size_t entries = std::size_t(1) << BitsOf(format);
-        if (FPalette.size() != entries) FPalette.resize(entries, clBlack);
-        Fill(clWhite);
+        if (FPalette.size() != entries) FPalette.resize(entries, kBlack);
+        Fill(kWhite);
     }
 }
 
@@ -199,7 +199,7 @@ void TBitmap::SetSize(int width, int height) { Allocate(width, height, FPixelFor
 
 std::vector<TColor> TBitmap::DefaultPalette(TPixelFormat format) {
     switch (format) {
-        case TPixelFormat::pf1bit: return {clBlack, clWhite};
+        case TPixelFormat::pf1bit: return {kBlack, kWhite};
         case TPixelFormat::pf4bit:
             // The 16 colours of the Windows default palette, in its order.
             return {MakeColor(0, 0, 0),       MakeColor(128, 0, 0),   MakeColor(0, 128, 0),
@@ -228,7 +228,7 @@ std::vector<TColor> TBitmap::DefaultPalette(TPixelFormat format) {
 
 void TBitmap::SetPalette(std::vector<TColor> palette) {
     if (!IsPaletted()) throw std::logic_error("TBitmap::SetPalette on a 24-bit bitmap");
-    palette.resize(std::size_t(1) << BitsPerPixel(), clBlack);
+    palette.resize(std::size_t(1) << BitsPerPixel(), kBlack);
     FPalette = std::move(palette);
 }
 
@@ -339,7 +339,7 @@ void TBitmap::Fill(TColor color) {
 
 TColor TBitmap::TransparentColor() const {
     if (FTransparentMode == TTransparentMode::tmFixed) return FTransparentColor;
-    return Empty() ? clWhite : Pixel(0, FHeight - 1);
+    return Empty() ? kWhite : Pixel(0, FHeight - 1);
 }
 
 void TBitmap::SetTransparentColor(TColor color) {
@@ -368,7 +368,7 @@ void TBitmap::ReplaceColor(TColor from, TColor to) {
 void TBitmap::Mask(TColor color) {
     color &= 0xFFFFFF;
     TBitmap mask;
-    mask.FPalette = {clBlack, clWhite};
+    mask.FPalette = {kBlack, kWhite};
     mask.Allocate(FWidth, FHeight, TPixelFormat::pf1bit);
     std::fill(mask.FBits.begin(), mask.FBits.end(), std::uint8_t(0));
     const int bits = BitsPerPixel();
@@ -414,7 +414,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
         }
         FBits = std::move(bits);
         FRowBytes = rowBytes;
-        FPalette.resize(std::size_t(1) << toBits, clBlack);
+        FPalette.resize(std::size_t(1) << toBits, kBlack);
         FPixelFormat = format;
         return;
     }
@@ -448,7 +448,7 @@ void TBitmap::ConvertToPaletted(TPixelFormat format) {
     } else {
         palette = DefaultPalette(format);
     }
-    palette.resize(entries, clBlack);
+    palette.resize(entries, kBlack);
 
     const int toBits = BitsOf(format);
     const std::size_t rowBytes = RowBytesFor(FWidth, toBits);

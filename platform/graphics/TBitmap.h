@@ -36,8 +36,8 @@ class TBitmap {
 public:
     // Largest bitmap accepted, per side and in total: bounds the memory a hostile picture
     // header can make the program allocate.
-    static constexpr int MaxDimension = 65535;
-    static constexpr std::int64_t MaxPixels = std::int64_t(1) << 26;
+    static constexpr int kMaxDimension = 65535;
+    static constexpr std::int64_t kMaxPixels = std::int64_t(1) << 26;
 
     TBitmap() = default;
     TBitmap(int width, int height, TPixelFormat format = TPixelFormat::pf24bit);
@@ -107,7 +107,7 @@ public:
     void ReplaceColor(TColor from, TColor to);
     // Turns the bitmap into a 1-bit mask, palette {black, white}: pixels of exactly `color`
     // become 1 (white), all others 0 (black).
-    void Mask(TColor color = clWhite);
+    void Mask(TColor color = kWhite);
 
     // A copy of new size (either side 0 gives an empty bitmap); transparency settings kept.
     TBitmap Stretched(int width, int height, TStretchMode mode = TStretchMode::smAverage) const;
@@ -125,7 +125,7 @@ private:
     std::vector<TColor> FPalette;
     bool FTransparent = false;
     TTransparentMode FTransparentMode = TTransparentMode::tmAuto;
-    TColor FTransparentColor = clWhite;
+    TColor FTransparentColor = kWhite;
 };
 
 }  // namespace platform

@@ -89,10 +89,10 @@ std::string Printable(const std::string& text) {
     for (char c : text) {
         auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) {
-            static const char* hex = "0123456789abcdef";
+            static constexpr char kHexDigits[] = "0123456789abcdef";
             out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 15];
+            out += kHexDigits[u >> 4];
+            out += kHexDigits[u & 15];
         } else {
             out += c;
         }

@@ -25,7 +25,7 @@ const char* const kRegistry = "CV_Atualizacoes_Tabelas";
 
 std::vector<std::string> ExpectedFilaColumns() {
     std::vector<std::string> names = {"Ordem"};
-    for (const auto& f : data::KCamposFila) names.push_back(f.Name);
+    for (const auto& f : data::kCamposFila) names.push_back(f.Name);
     return names;
 }
 
@@ -67,7 +67,7 @@ protected:
     void ExpectRecentTime(const data::TField& field) {
         ASSERT_FALSE(field.IsNull());
         auto time = field.AsDateTime();
-        EXPECT_GT(time, data::TDateTime::ParseDayFirst(data::KVersaoFila));
+        EXPECT_GT(time, data::TDateTime::ParseDayFirst(data::kVersaoFila));
         if (FDb->IsSQLite()) {
             // The server is this machine: its local time.
             std::time_t now = std::time(nullptr);
@@ -110,8 +110,8 @@ TEST_P(SchemaMaintenance, SecondStartFindsStatusZeroAndRunsOnlyProbes) {
     for (const auto& sql : statements) EXPECT_TRUE(IsRead(sql)) << sql;
     EXPECT_EQ(FDb->RegistryTimes(kFila).size(), 1u);
     Conexao().SetDatabase("CV_Principal");
-    EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::KVersaoFila), 0);
-    EXPECT_EQ(data::TSchemaBuilder(Conexao()).TableSatusCode(kFila, data::KVersaoFila), 0);
+    EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::kVersaoFila), 0);
+    EXPECT_EQ(data::TSchemaBuilder(Conexao()).TableSatusCode(kFila, data::kVersaoFila), 0);
 }
 
 TEST_P(SchemaMaintenance, OlderRegistryRowAddsMissingColumnsAndKeepsExistingOnes) {
@@ -121,7 +121,7 @@ TEST_P(SchemaMaintenance, OlderRegistryRowAddsMissingColumnsAndKeepsExistingOnes
                   FDb->DateParam() + ")",
               {"2023-03-10 22:41:59"});
     Conexao().SetDatabase("CV_Principal");
-    EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::KVersaoFila), 1);
+    EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::kVersaoFila), 1);
     Conexao().SetDatabase("T8_Real");
 
     RunMaintenance();
@@ -154,7 +154,7 @@ TEST_P(SchemaMaintenance, DroppedTableWithItsRowKeptIsCreatedAgainWithASecondRow
     RunMaintenance();
     FDb->DropTable(kFila);
     Conexao().SetDatabase("CV_Principal");
-    EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::KVersaoFila), 2);
+    EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::kVersaoFila), 2);
     Conexao().SetDatabase("T8_Real");
     RunMaintenance();
     EXPECT_EQ(FDb->ColumnNames(kFila), ExpectedFilaColumns());
@@ -167,7 +167,7 @@ TEST_P(SchemaMaintenance, TheFirstRegistryRowReturnedDecides) {
     FDb->Exec("INSERT INTO " + FDb->Table(kRegistry) + " (Tabela, Data_Hora) VALUES ('CV_Whatsapp_Fila', " +
               FDb->Now() + ")");
     Conexao().SetDatabase("CV_Principal");
-    EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::KVersaoFila), 1) << "a null time is the earliest";
+    EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::kVersaoFila), 1) << "a null time is the earliest";
 }
 
 TEST_P(SchemaMaintenance, AnErrorStopsTheMaintenanceInCVPrincipalAndTheNextStartFinishesIt) {
@@ -231,12 +231,12 @@ TEST_P(SchemaMaintenance, StatusFamiliesDifferOnlyInRegistryReadErrors) {
                            .Kind = data::EDatabaseError::dekStatement, .Message = "registry refused"});
         };
         arm();
-        EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::KVersaoFila), c.Plain) << c.Case;
+        EXPECT_EQ(data::Verifica_Tabela(Conexao(), kFila, data::kVersaoFila), c.Plain) << c.Case;
         arm();
         if (c.Builder < 0) {
-            EXPECT_THROW(builder.TableSatusCode(kFila, data::KVersaoFila), data::EDatabaseError) << c.Case;
+            EXPECT_THROW(builder.TableSatusCode(kFila, data::kVersaoFila), data::EDatabaseError) << c.Case;
         } else {
-            EXPECT_EQ(builder.TableSatusCode(kFila, data::KVersaoFila), c.Builder) << c.Case;
+            EXPECT_EQ(builder.TableSatusCode(kFila, data::kVersaoFila), c.Builder) << c.Case;
         }
         EXPECT_EQ(builder.VerifyCreatedTable(kFila, "not used"), true) << c.Case;
     }

@@ -81,7 +81,7 @@ TEST_P(SchemaReportTables, SecondRunFindsStatusZeroAndRunsOnlyProbes) {
         EXPECT_EQ(sql.find("Insert"), std::string::npos) << sql;
         EXPECT_EQ(sql.find("INSERT"), std::string::npos) << sql;
     }
-    EXPECT_EQ(data::TSchemaBuilder(FDb->Conexao()).TableSatusCode("rel_field", data::KVersaoRelatorios), 0);
+    EXPECT_EQ(data::TSchemaBuilder(FDb->Conexao()).TableSatusCode("rel_field", data::kVersaoRelatorios), 0);
     EXPECT_EQ(FDb->RegistryTimes("rel_field").size(), 1u);
 }
 
@@ -104,7 +104,7 @@ TEST_P(SchemaReportTables, DroppedTablesWithAnOldRowKeptAreCreatedAgain) {
     FDb->Exec("INSERT INTO " + FDb->Table("CV_Atualizacoes_Tabelas") + " (Tabela, Data_Hora) VALUES ('rel_field', " +
                   FDb->DateParam() + ")",
               {"2022-05-05 12:06:59"});
-    EXPECT_EQ(builder.TableSatusCode("rel_field", data::KVersaoRelatorios), 2) << "rel_field itself is missing";
+    EXPECT_EQ(builder.TableSatusCode("rel_field", data::kVersaoRelatorios), 2) << "rel_field itself is missing";
     Run();
     EXPECT_EQ(FDb->ColumnNames("rel_item").size(), 10u);
     auto times = FDb->RegistryTimes("rel_field");

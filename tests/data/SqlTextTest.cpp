@@ -56,7 +56,7 @@ TEST(SQLiteDialect, TypeTextsBecomeSQLiteEquivalents) {
     EXPECT_EQ(TSQLiteDialect::ColumnType("Varchar(20)"), "Varchar(20)");
     EXPECT_EQ(TSQLiteDialect::ColumnType("image"), "Blob");
     EXPECT_EQ(TSQLiteDialect::ColumnType("DateTime Default GetDate()"),
-              std::string("DateTime Default (") + TSQLiteDialect::KNow + ")");
+              std::string("DateTime Default (") + TSQLiteDialect::kNow + ")");
     EXPECT_EQ(TSQLiteDialect::ColumnType("Bit Default 0"), "Bit Default 0");
 }
 

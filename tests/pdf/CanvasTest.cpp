@@ -196,8 +196,8 @@ TEST(CanvasColour, ComponentsRoundedToThreeDecimalsAndSystemColoursResolved) {
         TColor colour;
         const char* text;
     } cases[] = {
-        {clBlack, "0.0 0.0 0.0"},
-        {clWhite, "1.0 1.0 1.0"},
+        {kBlack, "0.0 0.0 0.0"},
+        {kWhite, "1.0 1.0 1.0"},
         {0xFF0080, "0.502 0.0 1.0"},
         {0x010203, "0.012 0.008 0.004"},
         {static_cast<TColor>(0x80000005), "1.0 1.0 1.0"},      // window background

@@ -75,8 +75,8 @@ TEST_P(EncryptKnownAnswerTest, KeysMatchAnIndependentImplementation) {
     const TKnownCase& c = GetParam();
     SCOPED_TRACE(c.Name);
     testing_support::TTempDir dir;
-    TTestPdf spec;
-    auto& s = spec.Settings;
+    TTestPdf testPdf;
+    auto& s = testPdf.Settings;
     s.SetEnabled(true);
     s.SetKeyLength(c.KeyLength);
     s.SetEncryptionType(c.EncryptionType);
@@ -86,9 +86,9 @@ TEST_P(EncryptKnownAnswerTest, KeysMatchAnIndependentImplementation) {
     s.SetAllowModify(!c.Restricted);
 
     const std::string ours = dir.File("ours.pdf");
-    TTestPdfKeys keys = WriteTestPdf(ours, spec);
+    TTestPdfKeys keys = WriteTestPdf(ours, testPdf);
     // Fixed inputs give fixed values: a second file has the same ones.
-    TTestPdfKeys again = WriteTestPdf(dir.File("again.pdf"), spec);
+    TTestPdfKeys again = WriteTestPdf(dir.File("again.pdf"), testPdf);
     EXPECT_EQ(again.OwnerKey, keys.OwnerKey);
     EXPECT_EQ(again.UserKey, keys.UserKey);
     EXPECT_EQ(again.DocumentKey, keys.DocumentKey);
@@ -106,7 +106,7 @@ TEST_P(EncryptKnownAnswerTest, KeysMatchAnIndependentImplementation) {
 
     TQpdfView expected = ReadWithQpdf(theirs);
     TQpdfView actual = ReadWithQpdf(ours);
-    ASSERT_EQ(expected.ID0, spec.FileID);  // the same identifier went into both
+    ASSERT_EQ(expected.ID0, testPdf.FileID);  // the same identifier went into both
     EXPECT_EQ(actual.R, expected.R);
     // The same 32 bits: qpdf writes P signed, this writer unsigned.
     const long long p = c.Restricted ? 4294967292LL - 8 - 16 : 4294967292LL;

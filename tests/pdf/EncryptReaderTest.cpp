@@ -55,13 +55,13 @@ class EncryptReaderTest : public ::testing::TestWithParam<std::tuple<TConfig, TP
 protected:
     void SetUp() override {
         const auto& [config, passwords] = GetParam();
-        FSpec.Settings.SetEnabled(true);
-        FSpec.Settings.SetKeyLength(config.KeyLength);
-        FSpec.Settings.SetEncryptionType(config.EncryptionType);
-        FSpec.Settings.SetUserPassword(passwords.User);
-        FSpec.Settings.SetOwnerPassword(passwords.Owner);
+        FTestPdf.Settings.SetEnabled(true);
+        FTestPdf.Settings.SetKeyLength(config.KeyLength);
+        FTestPdf.Settings.SetEncryptionType(config.EncryptionType);
+        FTestPdf.Settings.SetUserPassword(passwords.User);
+        FTestPdf.Settings.SetOwnerPassword(passwords.Owner);
         FFile = FDir.File("enc.pdf");
-        FKeys = WriteTestPdf(FFile, FSpec);
+        FKeys = WriteTestPdf(FFile, FTestPdf);
     }
 
     // Decrypts with the password, checks the result and returns its text.
@@ -75,7 +75,7 @@ protected:
     }
 
     testing_support::TTempDir FDir;
-    TTestPdf FSpec;
+    TTestPdf FTestPdf;
     std::string FFile;
     TTestPdfKeys FKeys;
 };
@@ -87,19 +87,19 @@ TEST_P(EncryptReaderTest, OpensWithUserAndOwnerPasswordAndRefusesWrongOne) {
 
     for (const std::string password : {passwords.User, passwords.Owner}) {
         std::string text = DecryptedText(password);
-        EXPECT_NE(text.find(FSpec.PageText), std::string::npos) << text;
-        EXPECT_NE(text.find(FSpec.FormText), std::string::npos) << text;
+        EXPECT_NE(text.find(FTestPdf.PageText), std::string::npos) << text;
+        EXPECT_NE(text.find(FTestPdf.FormText), std::string::npos) << text;
     }
 
     // poppler decrypts on its own, strings included; it takes the password as
     // the bytes that were hashed (qpdf converts UTF-8 itself).
     const std::string userBytes = platform::ToAnsi(passwords.User);
     std::string text = testing_support::PdfToText(FFile, {"-upw", userBytes});
-    EXPECT_NE(text.find(FSpec.PageText), std::string::npos) << text;
-    EXPECT_NE(text.find(FSpec.FormText), std::string::npos) << text;
+    EXPECT_NE(text.find(FTestPdf.PageText), std::string::npos) << text;
+    EXPECT_NE(text.find(FTestPdf.FormText), std::string::npos) << text;
     auto info = RunCommand({"pdfinfo", "-upw", userBytes, FFile});
     EXPECT_EQ(info.ExitCode, 0) << info.Output;
-    EXPECT_NE(info.Output.find(FSpec.Title + "\n"), std::string::npos) << info.Output;
+    EXPECT_NE(info.Output.find(FTestPdf.Title + "\n"), std::string::npos) << info.Output;
     EXPECT_NE(info.Output.find("Encrypted:       yes"), std::string::npos) << info.Output;
 
     if (*passwords.User != '\0') {
@@ -155,8 +155,8 @@ TEST(EncryptPermissionsTest, PrintingOnlyIsWhatTheReaderAllows) {
     for (const auto& config : kConfigs) {
         SCOPED_TRACE(config.Name);
         testing_support::TTempDir dir;
-        TTestPdf spec;
-        auto& s = spec.Settings;
+        TTestPdf testPdf;
+        auto& s = testPdf.Settings;
         s.SetEnabled(true);
         s.SetKeyLength(config.KeyLength);
         s.SetEncryptionType(config.EncryptionType);
@@ -168,7 +168,7 @@ TEST(EncryptPermissionsTest, PrintingOnlyIsWhatTheReaderAllows) {
         s.SetAllowExtract(false);
         s.SetAllowAssemble(false);
         s.SetAllowQualityPrint(false);
-        WriteTestPdf(dir.File("p.pdf"), spec);
+        WriteTestPdf(dir.File("p.pdf"), testPdf);
         auto encrypt = QpdfEncryption(dir.File("p.pdf"), "leitor");
         EXPECT_EQ(encrypt["parameters"]["P"], static_cast<std::int32_t>(4294963652u));
         const auto& c = encrypt["capabilities"];
@@ -182,7 +182,7 @@ TEST(EncryptPermissionsTest, PrintingOnlyIsWhatTheReaderAllows) {
             EXPECT_EQ(c["printhigh"], false);
             EXPECT_EQ(c["accessibility"], false);
         }
-        EXPECT_NE(testing_support::PdfToText(dir.File("p.pdf"), {"-upw", "leitor"}).find(spec.PageText),
+        EXPECT_NE(testing_support::PdfToText(dir.File("p.pdf"), {"-upw", "leitor"}).find(testPdf.PageText),
                   std::string::npos);
     }
 }

@@ -158,7 +158,7 @@ inline std::string TextOperators(double y, const std::string& text) {
     return "BT /F1 12 Tf 72 " + TPDFUtils::ExtToStr(y) + " Td <" + TPDFUtils::StrToHex(text) + "> Tj ET\r\n";
 }
 
-inline TTestPdfKeys WriteTestPdf(const std::string& fileName, const TTestPdf& spec) {
+inline TTestPdfKeys WriteTestPdf(const std::string& fileName, const TTestPdf& testPdf) {
     using namespace detail;
     platform::TFileStream file(fileName, platform::TFileStream::TMode::Create);
     TPDFXref xref;
@@ -166,15 +166,15 @@ inline TTestPdfKeys WriteTestPdf(const std::string& fileName, const TTestPdf& sp
     TPDFUtils::WriteLine(file, "%PDF-1.4");
     TPDFUtils::WriteCP1252Line(file, "%\x80\x81\x82\x83");
 
-    const bool encrypted = spec.Settings.Enabled();
+    const bool encrypted = testPdf.Settings.Enabled();
     TPDFEncrypt* encrypt = nullptr;
     if (encrypted) {
         auto object = std::make_unique<TPDFEncrypt>();
-        object->SetEncryptSettings(spec.Settings);
-        object->SetFileID(spec.FileID);
+        object->SetEncryptSettings(testPdf.Settings);
+        object->SetFileID(testPdf.FileID);
         encrypt = xref.Add(std::move(object));
     }
-    auto* info = xref.Add(std::make_unique<TInfo>(spec.Title));
+    auto* info = xref.Add(std::make_unique<TInfo>(testPdf.Title));
     auto* procSet = xref.Add(std::make_unique<TFixed>("[/PDF /Text /ImageB /ImageC /ImageI]"));
     auto* gState = xref.Add(std::make_unique<TFixed>("<< /Type /ExtGState /SA true >>"));
     auto* pageTree = xref.Add(std::make_unique<TDeferred>());
@@ -182,10 +182,10 @@ inline TTestPdfKeys WriteTestPdf(const std::string& fileName, const TTestPdf& sp
     // The page: its font and form are numbered after the content stream, as
     // objects first used on a page are.
     xref.IncPageNumber();
-    auto* content = xref.Add(std::make_unique<TContent>(TextOperators(760, spec.PageText) + "/Fm1 Do\r\n"));
+    auto* content = xref.Add(std::make_unique<TContent>(TextOperators(760, testPdf.PageText) + "/Fm1 Do\r\n"));
     auto* font = xref.Add(std::make_unique<THelvetica>());
     xref.PDFFontManager().AddFont(font);
-    auto* form = xref.Add(std::make_unique<TForm>(TextOperators(700, spec.FormText), font->ReferenceNumber()));
+    auto* form = xref.Add(std::make_unique<TForm>(TextOperators(700, testPdf.FormText), font->ReferenceNumber()));
     auto image = std::make_unique<TPDFImage>();
     image->ImageName = "Fm1";
     image->ImagePage = xref.PageCount();
@@ -210,7 +210,7 @@ inline TTestPdfKeys WriteTestPdf(const std::string& fileName, const TTestPdf& sp
 
     const std::int64_t xrefPos = file.Position();
     xref.WriteXref();
-    const std::string id = TPDFUtils::StrToHex(spec.FileID);
+    const std::string id = TPDFUtils::StrToHex(testPdf.FileID);
     TPDFUtils::WriteLine(file, "trailer");
     TPDFUtils::WriteLine(file, "<< /Size " + std::to_string(xref.GetPDFObjectCount() + 1));
     TPDFUtils::WriteLine(file, "/Info " + Ref(info->ReferenceNumber()));

@@ -122,7 +122,7 @@ TEST(GenericRenderer, ACommandWithoutAMetafileIsPaintedOverWhiteAtTheQualitysSca
         Lines lines = ContentLines(page.Render(rich));
         EXPECT_EQ(TPainted::Calls, 1);
         EXPECT_EQ(TPainted::Scale, quality * 100);
-        EXPECT_EQ(TPainted::Background, clWhite);
+        EXPECT_EQ(TPainted::Background, kWhite);
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[1], StretchedCm(20, 30, 40, 20));
     }

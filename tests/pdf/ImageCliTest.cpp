@@ -43,7 +43,7 @@ std::vector<TPictureFile> EveryFormat() {
                            plum = MakeColor(140, 40, 120), grey = MakeColor(90, 90, 90);
     std::vector<TPictureFile> files;
     files.push_back({"bmp1.bmp", BmpOf(Paletted(10, 6, TPixelFormat::pf1bit, {0x000000, 0xFFFFFF}, 0)), 10, 6,
-                     platform::clBlack, "gray", 1});
+                     platform::kBlack, "gray", 1});
     files.push_back({"bmp4.bmp", BmpOf(Paletted(9, 5, TPixelFormat::pf4bit, {0x000000, orange, teal}, 2)), 9, 5, teal,
                      "rgb", 8});
     files.push_back({"bmp8.bmp", BmpOf(Paletted(7, 3, TPixelFormat::pf8bit, {plum, orange}, 0)), 7, 3, plum, "rgb", 8});
@@ -65,7 +65,7 @@ std::vector<TPictureFile> EveryFormat() {
     files.push_back({"palette.gif", GifFile(5, 5, 0, 0, 5, 5, {0x000000, plum, teal, orange}, std::vector<std::uint8_t>(25, 3)),
                      5, 5, orange, "rgb", 8});
     files.push_back({"bw.gif", GifFile(4, 4, 0, 0, 4, 4, {0x000000, 0xFFFFFF}, std::vector<std::uint8_t>(16, 0)), 4, 4,
-                     platform::clBlack, "gray", 1});
+                     platform::kBlack, "gray", 1});
     return files;
 }
 

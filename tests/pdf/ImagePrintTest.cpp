@@ -129,7 +129,7 @@ TEST(ImagePrint, WithoutSharingEveryUseIsItsOwnObject) {
 // 4 x 4 cells of scale x scale pixels: the left half red, the right half
 // white, the bottom-left cell given by the case.
 std::string Keyed(platform::TColor bottomLeft, int scale = 1) {
-    platform::TBitmap b = Filled(4 * scale, 4 * scale, platform::clWhite);
+    platform::TBitmap b = Filled(4 * scale, 4 * scale, platform::kWhite);
     for (int y = 0; y < 4 * scale; ++y)
         for (int x = 0; x < 4 * scale; ++x)
             if (x < 2 * scale) b.SetPixel(x, y, x < scale && y >= 3 * scale ? bottomLeft : kRed);
@@ -144,7 +144,7 @@ TEST(ImagePrint, TransparentPictureIsImageAndStencilMaskNumberedRightAfterIt) {
         std::string MaskRows;
     };
     const TCase cases[] = {
-        {"white bottom-left pixel: only white is see-through", platform::clWhite,
+        {"white bottom-left pixel: only white is see-through", platform::kWhite,
          std::string("\x30\x30\x30\xB0", 4)},
         {"green key: green and white are see-through", kGreen, std::string("\x30\x30\x30\xB0", 4)},
         {"red key: red and white are see-through", kRed, std::string("\xF0\xF0\xF0\xF0", 4)},
@@ -222,25 +222,25 @@ TEST(ImagePrint, PicturesLandAtTheirPlaceAndSizeAndAreClippedToTheBox) {
     const double x0 = MmPt(20), y0 = MmPt(30);
     EXPECT_COLOR(raster, x0 + 2, y0 + 2, kRed);
     EXPECT_COLOR(raster, x0 + 43, y0 + 20.5, kRed);
-    EXPECT_COLOR(raster, x0 + 47, y0 + 10, platform::clWhite);
-    EXPECT_COLOR(raster, x0 + 10, y0 + 24.5, platform::clWhite);
+    EXPECT_COLOR(raster, x0 + 47, y0 + 10, platform::kWhite);
+    EXPECT_COLOR(raster, x0 + 10, y0 + 24.5, platform::kWhite);
 
     const double cx = MmPt(30), cy = MmPt(100);
     EXPECT_COLOR(raster, cx + 2, cy + 2, kGreen);
     EXPECT_COLOR(raster, cx + MmPt(40) - 2, cy + MmPt(20) - 2, kGreen);
-    EXPECT_COLOR(raster, cx - 3, cy + 5, platform::clWhite);
-    EXPECT_COLOR(raster, cx + MmPt(40) + 3, cy + 5, platform::clWhite);
+    EXPECT_COLOR(raster, cx - 3, cy + 5, platform::kWhite);
+    EXPECT_COLOR(raster, cx + MmPt(40) + 3, cy + 5, platform::kWhite);
 
     const double bx = MmPt(120), by = MmPt(30), bs = MmPt(20);
     EXPECT_COLOR(raster, bx + bs - 2, by + bs - 2, kBlue);
-    EXPECT_COLOR(raster, bx + bs + 3, by + 5, platform::clWhite);  // the picture goes on, the clip stops it
-    EXPECT_COLOR(raster, bx + 5, by + bs + 3, platform::clWhite);
+    EXPECT_COLOR(raster, bx + bs + 3, by + 5, platform::kWhite);  // the picture goes on, the clip stops it
+    EXPECT_COLOR(raster, bx + 5, by + bs + 3, platform::kWhite);
 }
 
 TEST(ImagePrint, JpegAtLevel25IsQuality76AndTheMaskStaysFlate) {
     TTempDir dir;
     TImageJob job;
-    platform::TBitmap picture = Filled(16, 16, platform::clWhite);
+    platform::TBitmap picture = Filled(16, 16, platform::kWhite);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, MakeColor(x * 30, 200 - y * 10, 90));
     const std::string png = PngOf(picture);

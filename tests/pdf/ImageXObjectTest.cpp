@@ -119,9 +119,9 @@ TEST(ImageXObject, WholeObjectTextOfASmallRgbImage) {
 
 TEST(ImageXObject, ColourEntriesAndRowsForEveryBitDepth) {
     const platform::TColor grey = MakeColor(128, 128, 128);
-    std::vector<platform::TColor> greyPalette(16, platform::clBlack), colourPalette(16, platform::clBlack);
+    std::vector<platform::TColor> greyPalette(16, platform::kBlack), colourPalette(16, platform::kBlack);
     greyPalette[1] = grey;
-    greyPalette[2] = platform::clWhite;
+    greyPalette[2] = platform::kWhite;
     colourPalette[1] = kRed;
     colourPalette[2] = kBlue;
     auto fourBit = [](const std::vector<platform::TColor>& palette) {
@@ -131,7 +131,7 @@ TEST(ImageXObject, ColourEntriesAndRowsForEveryBitDepth) {
         return b;
     };
     TBitmap eightBit(2, 1, TPixelFormat::pf8bit);
-    eightBit.SetPalette({kBlue, platform::clWhite});
+    eightBit.SetPalette({kBlue, platform::kWhite});
     eightBit.SetPixelIndex(0, 0, 0);
     eightBit.SetPixelIndex(1, 0, 1);
 
@@ -146,14 +146,14 @@ TEST(ImageXObject, ColourEntriesAndRowsForEveryBitDepth) {
         gray8{"/ColorSpace /DeviceGray", "/BitsPerComponent 8"}, rgb{"/ColorSpace /DeviceRGB", "/BitsPerComponent 8"};
     std::vector<TCase> cases{
         // Width 10: two bytes per row, packed from the left, unused bits zero.
-        {"1 bit black/white", OneBit(10, 2, {platform::clBlack, platform::clWhite}, {1, 0, 0, 0, 0, 0, 0, 0, 1, 1,  //
+        {"1 bit black/white", OneBit(10, 2, {platform::kBlack, platform::kWhite}, {1, 0, 0, 0, 0, 0, 0, 0, 1, 1,  //
                                                                                       0, 1, 1, 1, 1, 1, 1, 1, 1, 0}),
          true, gray1, std::string("\x80\xC0\x7F\x80", 4)},
         // The same picture with its palette the other way round looks the same.
-        {"1 bit white/black", OneBit(10, 2, {platform::clWhite, platform::clBlack}, {0, 1, 1, 1, 1, 1, 1, 1, 0, 0,  //
+        {"1 bit white/black", OneBit(10, 2, {platform::kWhite, platform::kBlack}, {0, 1, 1, 1, 1, 1, 1, 1, 0, 0,  //
                                                                                       1, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
          true, gray1, std::string("\x80\xC0\x7F\x80", 4)},
-        {"1 bit red/white keeps its colours", OneBit(2, 1, {kRed, platform::clWhite}, {0, 1}), true, rgb,
+        {"1 bit red/white keeps its colours", OneBit(2, 1, {kRed, platform::kWhite}, {0, 1}), true, rgb,
          std::string("\xFF\x00\x00\xFF\xFF\xFF", 6)},
         {"4 bit grey palette with ScaleImages", fourBit(greyPalette), true, gray8, std::string("\x00\x80\xFF", 3)},
         {"4 bit grey palette without ScaleImages", fourBit(greyPalette), false, rgb,
@@ -206,7 +206,7 @@ TEST(ImageXObject, TransparentImageNamesTheNextObjectAndMasksStayFlate) {
     EXPECT_EQ(t.Dictionary[8], "/Mask 8 0 R");
     EXPECT_EQ(t.Dictionary[9].rfind("/Length ", 0), 0u);
 
-    TBitmap mask = OneBit(10, 1, {platform::clBlack, platform::clWhite}, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1});
+    TBitmap mask = OneBit(10, 1, {platform::kBlack, platform::kWhite}, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1});
     TOptions m;
     m.Jpeg = true;
     m.Mask = true;
@@ -238,7 +238,7 @@ TEST(ImageXObject, StretchedBitmapsShrinkToTheirDisplaySize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TBitmap b = c.Mask ? OneBit(100, 50, {platform::clBlack, platform::clWhite}, std::vector<int>(5000, 1))
+        TBitmap b = c.Mask ? OneBit(100, 50, {platform::kBlack, platform::kWhite}, std::vector<int>(5000, 1))
                            : TBitmap(100, 50);
         TOptions o;
         o.Scale = c.Scale;

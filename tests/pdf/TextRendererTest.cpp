@@ -65,10 +65,10 @@ protected:
     // Width on the measuring canvas, as the renderers measure it.
     double Width(const std::string& text, int size = 10) {
         platform::TMeasuringCanvas c(600);
-        platform::TFontRequest spec;
-        spec.Name = "Arial";
-        spec.Size = size;
-        c.SelectFont(spec);
+        platform::TFontRequest request;
+        request.Name = "Arial";
+        request.Size = size;
+        c.SelectFont(request);
         return TPDFUtils::PixelsToPoints(c.TextWidth(std::string_view(text)), 600);
     }
 

@@ -35,7 +35,7 @@ TEST(Bitmap, NewBitmapsAreWhiteWithRowsOfExactLength) {
         EXPECT_EQ(bitmap.BitsPerPixel(), c.Bits);
         EXPECT_EQ(bitmap.RowBytes(), c.RowBytes) << c.Bits;
         EXPECT_EQ(bitmap.Palette().size(), c.Bits == 24 ? 0u : (1u << c.Bits));
-        for (int x = 0; x < c.Width; ++x) EXPECT_EQ(bitmap.Pixel(x, 3), clWhite) << c.Bits;
+        for (int x = 0; x < c.Width; ++x) EXPECT_EQ(bitmap.Pixel(x, 3), kWhite) << c.Bits;
     }
     // 1-bit: white is index 1 and the unused low bits of each row stay zero.
     TBitmap mono(10, 1, TPixelFormat::pf1bit);
@@ -57,9 +57,9 @@ TEST(Bitmap, PixelsPaletteAndScanLines) {
     EXPECT_EQ(rgb[3], 255);
 
     TBitmap paletted(5, 1, TPixelFormat::pf4bit);
-    paletted.SetPalette({clBlack, kRed, kBlue});
+    paletted.SetPalette({kBlack, kRed, kBlue});
     EXPECT_EQ(paletted.Palette().size(), 16u);
-    paletted.Fill(clBlack);
+    paletted.Fill(kBlack);
     paletted.SetPixelIndex(3, 0, 2);
     EXPECT_EQ(paletted.Pixel(3, 0), kBlue);
     paletted.SetPixel(4, 0, MakeColor(250, 10, 5));  // nearest entry
@@ -84,16 +84,16 @@ TEST(Bitmap, CopiesAreDeep) {
 TEST(Bitmap, PixelFormatConversions) {
     // Two colours to 1 bit: exact palette, dark entry first.
     TBitmap twoColours(9, 2);
-    twoColours.SetPixel(2, 1, clBlack);
+    twoColours.SetPixel(2, 1, kBlack);
     twoColours.SetPixelFormat(TPixelFormat::pf1bit);
-    EXPECT_EQ(twoColours.Palette()[0], clBlack);
-    EXPECT_EQ(twoColours.Palette()[1], clWhite);
-    EXPECT_EQ(twoColours.Pixel(2, 1), clBlack);
-    EXPECT_EQ(twoColours.Pixel(3, 1), clWhite);
+    EXPECT_EQ(twoColours.Palette()[0], kBlack);
+    EXPECT_EQ(twoColours.Palette()[1], kWhite);
+    EXPECT_EQ(twoColours.Pixel(2, 1), kBlack);
+    EXPECT_EQ(twoColours.Pixel(3, 1), kWhite);
 
     // Growing a paletted format keeps the indices; 24 bits keeps the colours.
     TBitmap indexed(3, 1, TPixelFormat::pf4bit);
-    indexed.SetPalette({kRed, kBlue, clBlack});
+    indexed.SetPalette({kRed, kBlue, kBlack});
     indexed.SetPixelIndex(0, 0, 1);
     indexed.SetPixelIndex(1, 0, 2);
     indexed.SetPixelIndex(2, 0, 0);
@@ -109,7 +109,7 @@ TEST(Bitmap, PixelFormatConversions) {
     TBitmap many = Ramp(20, 20);
     many.SetPixel(0, 0, MakeColor(253, 254, 255));
     many.SetPixelFormat(TPixelFormat::pf8bit);
-    EXPECT_EQ(many.Pixel(0, 0), clWhite);
+    EXPECT_EQ(many.Pixel(0, 0), kWhite);
 
     TBitmap gray(2, 1);
     gray.SetPixel(0, 0, MakeColor(255, 0, 0));
@@ -135,15 +135,15 @@ TEST(Bitmap, ReplaceColourAndMaskFromWhite) {
         TBitmap bitmap(10, 2, format);
         bitmap.Fill(kBlue);
         bitmap.SetPixel(0, 1, kRed);
-        bitmap.SetPixel(9, 0, clWhite);
-        bitmap.ReplaceColor(kRed, clWhite);
-        EXPECT_EQ(bitmap.Pixel(0, 1), clWhite);
+        bitmap.SetPixel(9, 0, kWhite);
+        bitmap.ReplaceColor(kRed, kWhite);
+        EXPECT_EQ(bitmap.Pixel(0, 1), kWhite);
         EXPECT_EQ(bitmap.Pixel(1, 1), kBlue);
 
         bitmap.Mask();
         EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf1bit);
-        EXPECT_EQ(bitmap.Palette()[0], clBlack);
-        EXPECT_EQ(bitmap.Palette()[1], clWhite);
+        EXPECT_EQ(bitmap.Palette()[0], kBlack);
+        EXPECT_EQ(bitmap.Palette()[1], kWhite);
         EXPECT_EQ(bitmap.PixelIndex(0, 1), 1);
         EXPECT_EQ(bitmap.PixelIndex(9, 0), 1);
         EXPECT_EQ(bitmap.PixelIndex(1, 1), 0);
@@ -156,21 +156,21 @@ TEST(Bitmap, ReplaceColourAndMaskFromWhite) {
 TEST(Bitmap, StretchAveragesOrKeepsTheFormat) {
     // A 4 × 2 picture, left half black, right half white, halved: one grey-free pixel each.
     TBitmap halves(4, 2);
-    halves.SetPixel(0, 0, clBlack);
-    halves.SetPixel(1, 0, clBlack);
-    halves.SetPixel(0, 1, clBlack);
-    halves.SetPixel(1, 1, clBlack);
+    halves.SetPixel(0, 0, kBlack);
+    halves.SetPixel(1, 0, kBlack);
+    halves.SetPixel(0, 1, kBlack);
+    halves.SetPixel(1, 1, kBlack);
     TBitmap small = halves.Stretched(2, 1);
     EXPECT_EQ(small.Width(), 2);
     EXPECT_EQ(small.Height(), 1);
-    EXPECT_EQ(small.Pixel(0, 0), clBlack);
-    EXPECT_EQ(small.Pixel(1, 0), clWhite);
+    EXPECT_EQ(small.Pixel(0, 0), kBlack);
+    EXPECT_EQ(small.Pixel(1, 0), kWhite);
     // Down to one pixel: the mean.
     EXPECT_EQ(halves.Stretched(1, 1).Pixel(0, 0), MakeColor(128, 128, 128));
     // Enlarging repeats pixels.
     TBitmap large = halves.Stretched(8, 3);
-    EXPECT_EQ(large.Pixel(0, 2), clBlack);
-    EXPECT_EQ(large.Pixel(7, 0), clWhite);
+    EXPECT_EQ(large.Pixel(0, 2), kBlack);
+    EXPECT_EQ(large.Pixel(7, 0), kWhite);
 
     TBitmap mask(10, 10, TPixelFormat::pf1bit);
     mask.SetPixelIndex(0, 0, 0);

@@ -92,7 +92,7 @@ TEST(FontCatalogTest, FaceInsideACollection) {
     const std::pair<const char*, int> faces[] = {{"WenQuanYi Zen Hei", 0}, {"WenQuanYi Zen Hei Mono", 1},
                                                  {"WenQuanYi Zen Hei Sharp", 2}};
     for (const auto& [name, index] : faces) {
-        TFontFaceInfo face = TFontCatalog::FindFace(name, 0, CharSetGb2312);
+        TFontFaceInfo face = TFontCatalog::FindFace(name, 0, kCharSetGb2312);
         EXPECT_FALSE(face.Substituted) << name;
         EXPECT_EQ(BaseName(face.FileName), "wqy-zenhei.ttc");
         EXPECT_TRUE(face.IsCollection);

@@ -16,14 +16,14 @@ using testing_support::TSfntTables;
 
 namespace {
 
-TFontRequest Spec(const char* name, double size, int height = 0, TFontStyles style = 0, int charSet = CharSetDefault) {
-    TFontRequest spec;
-    spec.Name = name;
-    spec.Size = size;
-    spec.Height = height;
-    spec.Style = style;
-    spec.CharSet = charSet;
-    return spec;
+TFontRequest Request(const char* name, double size, int height = 0, TFontStyles style = 0, int charSet = kCharSetDefault) {
+    TFontRequest request;
+    request.Name = name;
+    request.Size = size;
+    request.Height = height;
+    request.Style = style;
+    request.CharSet = charSet;
+    return request;
 }
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
@@ -46,7 +46,7 @@ TEST(FontMetricsTest, TextMetricsFollowTheWindowsRulesOnTheFontTables) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Size + c.Height * 1000.0 + c.PixelsPerInch / 1000.0);
         TMeasuringCanvas canvas(c.PixelsPerInch);
-        canvas.SelectFont(Spec("Arial", c.Size, c.Height));
+        canvas.SelectFont(Request("Arial", c.Size, c.Height));
         EXPECT_EQ(canvas.FontHeight(), -c.Em);
         TSfntTables font = TablesOf(canvas);
         const double scale = c.Em / double(font.UnitsPerEm());
@@ -76,16 +76,16 @@ TEST(FontMetricsTest, TextMetricsFollowTheWindowsRulesOnTheFontTables) {
         SCOPED_TRACE(k.Name);
         TMeasuringCanvas canvas;
         canvas.SetDefaultCodePage(1252);
-        canvas.SelectFont(Spec(k.Name, 0, -1000));
+        canvas.SelectFont(Request(k.Name, 0, -1000));
         const TTextMetric& tm = canvas.GetTextMetrics();
         EXPECT_EQ(tm.tmAscent, k.Ascent);
         EXPECT_EQ(tm.tmDescent, k.Descent);
         EXPECT_EQ(tm.tmExternalLeading, k.ExternalLeading);
         EXPECT_EQ(tm.tmPitchAndFamily, k.PitchAndFamily);
-        EXPECT_NE(tm.tmPitchAndFamily & PitchTrueType, 0);
+        EXPECT_NE(tm.tmPitchAndFamily & kPitchTrueType, 0);
         EXPECT_EQ(tm.tmFirstChar, 30);
         EXPECT_EQ(tm.tmLastChar, 255);
-        EXPECT_EQ(tm.tmCharSet, CharSetAnsi);
+        EXPECT_EQ(tm.tmCharSet, kCharSetAnsi);
         EXPECT_EQ(tm.tmWeight, 400);
         EXPECT_EQ(tm.tmItalic, 0);
     }
@@ -94,7 +94,7 @@ TEST(FontMetricsTest, TextMetricsFollowTheWindowsRulesOnTheFontTables) {
 TEST(FontMetricsTest, StyleCharSetAndResolution) {
     TMeasuringCanvas canvas;
     canvas.SetDefaultCodePage(1252);
-    canvas.SelectFont(Spec("Arial", 10, 0, fsBold | fsItalic | fsUnderline));
+    canvas.SelectFont(Request("Arial", 10, 0, fsBold | fsItalic | fsUnderline));
     const TTextMetric& tm = canvas.GetTextMetrics();
     EXPECT_EQ(tm.tmWeight, 700);
     EXPECT_NE(tm.tmItalic, 0);
@@ -103,22 +103,22 @@ TEST(FontMetricsTest, StyleCharSetAndResolution) {
     EXPECT_EQ(canvas.GetOutlineTextMetrics().otmItalicAngle, -120);  // Liberation Sans Italic: -12 degrees
 
     // The character set asked for when the font has it; the default set follows the code page.
-    canvas.SelectFont(Spec("Arial", 10, 0, 0, CharSetRussian));
-    EXPECT_EQ(canvas.GetTextMetrics().tmCharSet, CharSetRussian);
-    canvas.SelectFont(Spec("Arial", 10));
+    canvas.SelectFont(Request("Arial", 10, 0, 0, kCharSetRussian));
+    EXPECT_EQ(canvas.GetTextMetrics().tmCharSet, kCharSetRussian);
+    canvas.SelectFont(Request("Arial", 10));
     canvas.SetDefaultCodePage(1250);
-    EXPECT_EQ(canvas.GetTextMetrics().tmCharSet, CharSetEastEurope);
+    EXPECT_EQ(canvas.GetTextMetrics().tmCharSet, kCharSetEastEurope);
 
     // Simulated bold still reports a bold weight.
-    canvas.SelectFont(Spec("WenQuanYi Zen Hei", 10, 0, fsBold));
+    canvas.SelectFont(Request("WenQuanYi Zen Hei", 10, 0, fsBold));
     EXPECT_TRUE(canvas.Face().BoldSimulated);
     EXPECT_EQ(canvas.GetTextMetrics().tmWeight, 700);
 
     // A font selected by size follows the resolution; one selected by height does not.
-    canvas.SelectFont(Spec("Arial", 10));
+    canvas.SelectFont(Request("Arial", 10));
     canvas.SetPixelsPerInch(600);
     EXPECT_EQ(canvas.FontHeight(), -83);
-    canvas.SelectFont(Spec("Arial", 10, -1000));
+    canvas.SelectFont(Request("Arial", 10, -1000));
     canvas.SetPixelsPerInch(96);
     EXPECT_EQ(canvas.FontHeight(), -1000);
 }
@@ -126,7 +126,7 @@ TEST(FontMetricsTest, StyleCharSetAndResolution) {
 TEST(FontMetricsTest, WidthsAtAThousandUnitEmComeFromTheAdvanceWidths) {
     TMeasuringCanvas canvas;
     canvas.SetDefaultCodePage(1252);
-    canvas.SelectFont(Spec("Arial", 0, -1000));
+    canvas.SelectFont(Request("Arial", 0, -1000));
     TSfntTables font = TablesOf(canvas);
     auto width = [&](char32_t ch) { return Round(font.Advance(font.Glyph(ch)) * 1000.0 / font.UnitsPerEm()); };
 
@@ -146,7 +146,7 @@ TEST(FontMetricsTest, WidthsAtAThousandUnitEmComeFromTheAdvanceWidths) {
 
     // The font's character set picks the code page of the bytes: 0x9C is oe in 1252, s-acute in 1250.
     EXPECT_EQ(canvas.GetCharWidths(0x9C, 0x9C).front(), width(U'\u0153'));
-    canvas.SelectFont(Spec("Arial", 0, -1000, 0, CharSetEastEurope));
+    canvas.SelectFont(Request("Arial", 0, -1000, 0, kCharSetEastEurope));
     EXPECT_EQ(canvas.GetCharWidths(0x9C, 0x9C).front(), width(U'\u015B'));
 
     std::vector<std::uint16_t> glyphs = {font.Glyph(U'H'), font.Glyph(U'i'), 0};
@@ -157,23 +157,23 @@ TEST(FontMetricsTest, WidthsAtAThousandUnitEmComeFromTheAdvanceWidths) {
 
 TEST(FontMetricsTest, GlyphIndicesMarkMissingGlyphsWhenAsked) {
     TMeasuringCanvas canvas;
-    canvas.SelectFont(Spec("Arial", 10));
+    canvas.SelectFont(Request("Arial", 10));
     TSfntTables font = TablesOf(canvas);
     const std::u16string text = u"A\u00E9\u4E2D\U0001F600";  // the last two are not in the font
     EXPECT_EQ(canvas.GetGlyphIndices(text, true),
-              (std::vector<std::uint16_t>{font.Glyph(U'A'), font.Glyph(U'\u00E9'), MissingGlyph, MissingGlyph,
-                                          MissingGlyph}));
+              (std::vector<std::uint16_t>{font.Glyph(U'A'), font.Glyph(U'\u00E9'), kMissingGlyph, kMissingGlyph,
+                                          kMissingGlyph}));
     EXPECT_EQ(canvas.GetGlyphIndices(text, false),
               (std::vector<std::uint16_t>{font.Glyph(U'A'), font.Glyph(U'\u00E9'), 0, 0, 0}));
     EXPECT_EQ(canvas.GetGlyphIndices("A\xC3\xA9", true), canvas.GetGlyphIndices(u"A\u00E9", true));
 
-    canvas.SelectFont(Spec("WenQuanYi Zen Hei", 10));
-    EXPECT_NE(canvas.GetGlyphIndices(u"\u4E2D", true).front(), MissingGlyph);
+    canvas.SelectFont(Request("WenQuanYi Zen Hei", 10));
+    EXPECT_NE(canvas.GetGlyphIndices(u"\u4E2D", true).front(), kMissingGlyph);
 }
 
 TEST(FontMetricsTest, UnicodeRangesCountTheMappedCharacters) {
     TMeasuringCanvas canvas;
-    canvas.SelectFont(Spec("Arial", 10));
+    canvas.SelectFont(Request("Arial", 10));
     const TFontUnicodeRanges& ranges = canvas.GetFontUnicodeRanges();
     EXPECT_EQ(ranges.GlyphsSupported, TablesOf(canvas).MappedCharacters());
     EXPECT_GT(ranges.GlyphsSupported, 255u);
@@ -185,7 +185,7 @@ TEST(FontMetricsTest, UnicodeRangesCountTheMappedCharacters) {
 
 TEST(FontMetricsTest, FontDataIsTheWholeFileOrCollection) {
     TMeasuringCanvas canvas;
-    canvas.SelectFont(Spec("Arial", 10));
+    canvas.SelectFont(Request("Arial", 10));
     std::string file = ReadFileBytes(canvas.Face().FileName);
     EXPECT_EQ(canvas.GetFontData(), file);
     EXPECT_FALSE(canvas.IsCollection());
@@ -196,7 +196,7 @@ TEST(FontMetricsTest, FontDataIsTheWholeFileOrCollection) {
     TSfntTables tables(file);
     EXPECT_EQ(*os2, file.substr(tables.Offset("OS/2"), tables.Length("OS/2")));
 
-    canvas.SelectFont(Spec("WenQuanYi Zen Hei Mono", 10));
+    canvas.SelectFont(Request("WenQuanYi Zen Hei Mono", 10));
     EXPECT_TRUE(canvas.IsCollection());
     EXPECT_EQ(canvas.CollectionFontCount(), 3);
     EXPECT_EQ(canvas.CollectionIndex(), 1);
@@ -209,7 +209,7 @@ TEST(FontMetricsTest, FontDataIsTheWholeFileOrCollection) {
 
 TEST(FontMetricsTest, MissingFamilyIsMeasuredWithItsStandIn) {
     TMeasuringCanvas canvas;
-    canvas.SelectFont(Spec("No Such Family 4711", 10));
+    canvas.SelectFont(Request("No Such Family 4711", 10));
     EXPECT_TRUE(canvas.Face().Substituted);
     EXPECT_EQ(canvas.Face().RequestedName, "No Such Family 4711");
     EXPECT_GT(canvas.GetTextMetrics().tmHeight, 0);
@@ -233,7 +233,7 @@ TEST(FontMetricsTest, HugeFontSizesKeepMetricsAndWidthsPositive) {
     TMeasuringCanvas canvas(600);
     int previous = 0;
     for (double size : {1e3, 1e6, 1e9, 1e12}) {
-        canvas.SelectFont(Spec("Arial", size));
+        canvas.SelectFont(Request("Arial", size));
         const TTextMetric& tm = canvas.GetTextMetrics();
         EXPECT_GT(tm.tmAscent, 0) << size;
         EXPECT_GT(tm.tmHeight, tm.tmAscent) << size;
@@ -243,7 +243,7 @@ TEST(FontMetricsTest, HugeFontSizesKeepMetricsAndWidthsPositive) {
         previous = width;
     }
     for (int height : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
-        canvas.SelectFont(Spec("Arial", 10, height));
+        canvas.SelectFont(Request("Arial", 10, height));
         EXPECT_GT(canvas.GetTextMetrics().tmHeight, 0) << height;
         EXPECT_GT(canvas.TextWidth("Hello"), 0) << height;
     }

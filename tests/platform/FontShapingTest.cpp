@@ -11,10 +11,10 @@ namespace {
 
 TMeasuringCanvas CanvasFor(const char* name, int height = -1000) {
     TMeasuringCanvas canvas;
-    TFontRequest spec;
-    spec.Name = name;
-    spec.Height = height;
-    canvas.SelectFont(spec);
+    TFontRequest request;
+    request.Name = name;
+    request.Height = height;
+    canvas.SelectFont(request);
     return canvas;
 }
 

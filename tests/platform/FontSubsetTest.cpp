@@ -17,9 +17,9 @@ namespace {
 
 TMeasuringCanvas CanvasFor(const char* name) {
     TMeasuringCanvas canvas;
-    TFontRequest spec;
-    spec.Name = name;
-    canvas.SelectFont(spec);
+    TFontRequest request;
+    request.Name = name;
+    canvas.SelectFont(request);
     return canvas;
 }
 
@@ -66,7 +66,7 @@ TEST(FontSubsetTest, FaceOfACollectionBecomesAFontOfItsOwn) {
     std::string collection = canvas.GetFontData();
     std::vector<std::uint16_t> keep = canvas.GetGlyphIndices(u"\u4E2D\u6587", true);
     ASSERT_EQ(keep.size(), 2u);
-    ASSERT_NE(keep[0], MissingGlyph);
+    ASSERT_NE(keep[0], kMissingGlyph);
     std::string subset = TFontSubsetter::CreateFontPackage(collection, keep, true, 1, "WenQuanYi Zen Hei Mono");
 
     EXPECT_NE(subset.substr(0, 4), "ttcf");

@@ -100,7 +100,7 @@ void ExpectQuad(const TBitmap& bitmap) {
     EXPECT_EQ(bitmap.Pixel(0, 0), kRed);
     EXPECT_EQ(bitmap.Pixel(1, 0), kGreen);
     EXPECT_EQ(bitmap.Pixel(0, 1), kBlue);
-    EXPECT_EQ(bitmap.Pixel(1, 1), clWhite);
+    EXPECT_EQ(bitmap.Pixel(1, 1), kWhite);
 }
 
 }  // namespace
@@ -137,12 +137,12 @@ TEST(BmpCodec, PalettedDepthsAreKept) {
     EXPECT_EQ(mono.ScanLine(1)[1], 0x40);  // padding bits cleared
 
     // 4 bits with a short colour table, top-down.
-    const std::string header4 = DibHeader(3, -1, 4, 0, 3) + DibPalette({clBlack, kRed, kGreen});
+    const std::string header4 = DibHeader(3, -1, 4, 0, 3) + DibPalette({kBlack, kRed, kGreen});
     TBitmap four = DecodeBMP(BmpFile(header4, Bytes({0x12, 0x00, 0, 0})));
     EXPECT_EQ(four.PixelFormat(), TPixelFormat::pf4bit);
     EXPECT_EQ(four.Pixel(0, 0), kRed);
     EXPECT_EQ(four.Pixel(1, 0), kGreen);
-    EXPECT_EQ(four.Pixel(2, 0), clBlack);
+    EXPECT_EQ(four.Pixel(2, 0), kBlack);
 
     const std::string header8 = DibHeader(2, 1, 8, 0, 2) + DibPalette({kGreen, kBlue});
     TBitmap eight = DecodeBMP(BmpFile(header8, Bytes({1, 0, 0, 0})));
@@ -180,7 +180,7 @@ TEST(BmpCodec, RunLengthEncodings) {
     EXPECT_EQ(eight.Pixel(1, 0), kBlue);
 
     // RLE4 4 × 1: a run of 4 alternating 1, 2.
-    const std::string header4 = DibHeader(4, 1, 4, 2, 3) + DibPalette({clBlack, kRed, kGreen});
+    const std::string header4 = DibHeader(4, 1, 4, 2, 3) + DibPalette({kBlack, kRed, kGreen});
     TBitmap four = DecodeBMP(BmpFile(header4, Bytes({4, 0x12, 0, 1})));
     EXPECT_EQ(four.PixelFormat(), TPixelFormat::pf4bit);
     EXPECT_EQ(four.Pixel(0, 0), kRed);
@@ -251,9 +251,9 @@ TEST(PngCodec, AnyColourTypeBecomes24BitsOverWhite) {
     // Opaque, half-transparent and fully transparent black.
     const std::uint8_t rgba[] = {0, 0, 0, 255, 0, 0, 0, 128, 0, 0, 0, 0};
     TBitmap alpha = DecodeImage(PngFile(3, 1, PNG_FORMAT_RGBA, rgba));
-    EXPECT_EQ(alpha.Pixel(0, 0), clBlack);
+    EXPECT_EQ(alpha.Pixel(0, 0), kBlack);
     EXPECT_EQ(alpha.Pixel(1, 0), MakeColor(127, 127, 127));
-    EXPECT_EQ(alpha.Pixel(2, 0), clWhite);
+    EXPECT_EQ(alpha.Pixel(2, 0), kWhite);
 
     // A palette image with a transparent entry (tRNS).
     const std::uint8_t colormap[] = {0, 0, 255, 255, 9, 9, 9, 0};
@@ -261,21 +261,21 @@ TEST(PngCodec, AnyColourTypeBecomes24BitsOverWhite) {
     TBitmap paletted = DecodePNG(PngFile(2, 1, PNG_FORMAT_RGBA_COLORMAP, indices, colormap, 2));
     EXPECT_EQ(paletted.PixelFormat(), TPixelFormat::pf24bit);
     EXPECT_EQ(paletted.Pixel(0, 0), kBlue);
-    EXPECT_EQ(paletted.Pixel(1, 0), clWhite);
+    EXPECT_EQ(paletted.Pixel(1, 0), kWhite);
 
     const std::uint16_t gray16[] = {0, 65535};
     TBitmap deep = DecodePNG(PngFile(2, 1, PNG_FORMAT_LINEAR_Y, gray16));
-    EXPECT_EQ(deep.Pixel(0, 0), clBlack);
-    EXPECT_EQ(deep.Pixel(1, 0), clWhite);
+    EXPECT_EQ(deep.Pixel(0, 0), kBlack);
+    EXPECT_EQ(deep.Pixel(1, 0), kWhite);
 
     // 16-bit samples without gAMA or sRGB chunks are ordinary (sRGB) levels, not linear light:
     // half of 65535 stays mid grey.
     const std::uint16_t levels[] = {0, 32896, 65535};
     const std::string plain16 = WithoutChunk(WithoutChunk(PngFile(3, 1, PNG_FORMAT_LINEAR_Y, levels), "gAMA"), "cHRM");
     TBitmap untagged = DecodePNG(plain16);
-    EXPECT_EQ(untagged.Pixel(0, 0), clBlack);
+    EXPECT_EQ(untagged.Pixel(0, 0), kBlack);
     EXPECT_EQ(untagged.Pixel(1, 0), MakeColor(128, 128, 128));
-    EXPECT_EQ(untagged.Pixel(2, 0), clWhite);
+    EXPECT_EQ(untagged.Pixel(2, 0), kWhite);
 }
 
 TEST(PngCodec, TruncatedOrCorruptFails) {
@@ -355,17 +355,17 @@ TEST(GifCodec, PaletteAndTransparencyKept) {
     EXPECT_EQ(gif.PixelFormat(), TPixelFormat::pf4bit);
     EXPECT_EQ(gif.Palette()[0], kRed);
     EXPECT_EQ(gif.Palette()[1], kGreen);
-    EXPECT_EQ(gif.Pixel(2, 0), clWhite);
+    EXPECT_EQ(gif.Pixel(2, 0), kWhite);
     EXPECT_EQ(gif.PixelIndex(0, 1), 1);
 
     // Two colours: 1 bit. An image smaller than its screen sits on white.
-    TBitmap offset = DecodeGIF(GifFile(4, 3, 1, 1, 2, 1, {clBlack, kBlue}, {1, 0}));
+    TBitmap offset = DecodeGIF(GifFile(4, 3, 1, 1, 2, 1, {kBlack, kBlue}, {1, 0}));
     EXPECT_EQ(offset.Width(), 4);
     EXPECT_EQ(offset.Height(), 3);
     EXPECT_EQ(offset.Pixel(1, 1), kBlue);
-    EXPECT_EQ(offset.Pixel(2, 1), clBlack);
-    EXPECT_EQ(offset.Pixel(0, 0), clWhite);
-    EXPECT_EQ(offset.Pixel(3, 2), clWhite);
+    EXPECT_EQ(offset.Pixel(2, 1), kBlack);
+    EXPECT_EQ(offset.Pixel(0, 0), kWhite);
+    EXPECT_EQ(offset.Pixel(3, 2), kWhite);
 }
 
 TEST(GifCodec, InterlacedRowsAndBrokenFiles) {
@@ -394,7 +394,7 @@ TEST(ImageCodec, DamagedPicturesNeverCrash) {
     seeds.push_back(PngFile(9, 7, PNG_FORMAT_RGBA, rgba.data()));
     std::vector<std::uint8_t> indices(9 * 7);
     for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i % 5);
-    seeds.push_back(GifFile(10, 8, 1, 1, 9, 7, {kRed, kGreen, kBlue, clBlack, clWhite}, indices, 3, true));
+    seeds.push_back(GifFile(10, 8, 1, 1, 9, 7, {kRed, kGreen, kBlue, kBlack, kWhite}, indices, 3, true));
     seeds.push_back(BmpFile(DibHeader(3, 2, 8, 1, 2) + DibPalette({kRed, kBlue}), Bytes({3, 1, 0, 0, 0, 3, 0, 1, 0, 0, 0, 1})));
     seeds.push_back(BmpFile(DibHeader(5, 3, 4, 2, 3) + DibPalette({kRed, kGreen, kBlue}), Bytes({4, 0x12, 0, 2, 1, 1, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1})));
     seeds.push_back(BmpFile(DibHeader(5, 3, 24), std::string(48, '\x33')));

@@ -31,16 +31,16 @@ std::string Emf() {
     return b;
 }
 std::string Base64(const std::string& bytes) {
-    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
         if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
         if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
-        out += t[v >> 18 & 63];
-        out += t[v >> 12 & 63];
-        out += i + 1 < bytes.size() ? t[v >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? t[v & 63] : '=';
+        out += kDigits[v >> 18 & 63];
+        out += kDigits[v >> 12 & 63];
+        out += i + 1 < bytes.size() ? kDigits[v >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
     }
     return out;
 }
@@ -78,7 +78,7 @@ TEST(PageFile, OmittedKeysTakeTheirDefaults) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Font, TFont{});
     EXPECT_EQ(text->Font.Name, "Arial");
-    EXPECT_EQ(text->Color, clWhite);
+    EXPECT_EQ(text->Color, kWhite);
     EXPECT_EQ(text->Alignment, taLeftJustify);
     EXPECT_EQ(text->TextAlignment, taLeftJustified);
     EXPECT_EQ(text->VerticalAlignment, avTop);

@@ -124,10 +124,10 @@ TEST_F(TextPrintReaders, TheRightEdgeOfALeftAlignedLineMatchesTheMeasuredWidth) 
     }
     ASSERT_GT(xMax, 0) << html;
     platform::TMeasuringCanvas canvas(600);
-    platform::TFontRequest spec;
-    spec.Name = "Arial";
-    spec.Size = 12;
-    canvas.SelectFont(spec);
+    platform::TFontRequest request;
+    request.Name = "Arial";
+    request.Size = 12;
+    canvas.SelectFont(request);
     const double width = pdf::TPDFUtils::PixelsToPoints(canvas.TextWidth(std::string_view(text)), 600);
     const double left = pdf::TPDFUtils::MicronsToPoints(20000);
     EXPECT_NEAR(xMin, left, 0.5);

@@ -85,7 +85,7 @@ protected:
     std::unique_ptr<TTestDatabase> FDb;
     std::shared_ptr<TFaultPlan> FPlan;
     TManualClock FClock;
-    reports::TPollerTimer FTimer{FClock, reports::TFilaPDFPoller::KIntervalMs};
+    reports::TPollerTimer FTimer{FClock, reports::TFilaPDFPoller::kIntervalMs};
     TRecordingView FView;
     TScriptedJob FJob;
     std::unique_ptr<reports::TFilaPDFPoller> FPoller;

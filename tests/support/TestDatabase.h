@@ -95,7 +95,7 @@ public:
     std::string Table(const std::string& name) const {
         return (IsSQLite() ? "CV_PRINCIPAL." : "CV_PRINCIPAL..") + name;
     }
-    std::string Now() const { return IsSQLite() ? data::TSQLiteDialect::KNow : "GetDate()"; }
+    std::string Now() const { return IsSQLite() ? data::TSQLiteDialect::kNow : "GetDate()"; }
     // A date parameter marker for "yyyy-mm-dd hh:nn:ss" texts.
     std::string DateParam() const { return IsSQLite() ? "?" : "CONVERT(datetime, ?, 120)"; }
 
