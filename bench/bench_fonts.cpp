@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/TPDFFontResolver.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFFont.h"
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"

@@ -2,8 +2,8 @@
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFAction.h"
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFXref.h"
+#include "pdf/text/fonts/TPDFFont.h"
 
 namespace pdf {
 

@@ -3,8 +3,8 @@
 #include <unordered_set>
 
 #include "pdf/core/TPDFAction.h"
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFXref.h"
+#include "pdf/text/fonts/TPDFFont.h"
 
 namespace pdf {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "pdf/core/PDFTypes.h"
-#include "pdf/core/TPDFFontManager.h"
 #include "pdf/core/TPDFImageManager.h"
+#include "pdf/text/fonts/TPDFFontManager.h"
 
 namespace platform {
 class TStream;

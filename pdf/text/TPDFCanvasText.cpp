@@ -5,12 +5,12 @@
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/MathConstants.h"
-#include "pdf/core/TPDFFontManager.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFFontManager.h"
 #include "platform/Stream.h"
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TMeasuringCanvas.h"

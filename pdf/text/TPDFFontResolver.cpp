@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "pdf/core/TPDFFontManager.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFFontManager.h"
 #include "platform/Random.h"
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TFontCatalog.h"

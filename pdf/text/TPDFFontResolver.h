@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "pdf/core/TFont.h"
-#include "pdf/core/TPDFFont.h"
 #include "pdf/text/TPDFResolvedFont.h"
+#include "pdf/text/fonts/TPDFFont.h"
 #include "platform/fonts/TTextMetric.h"
 
 namespace platform {

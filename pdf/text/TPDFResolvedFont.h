@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pdf/core/TPDFFont.h"
+#include "pdf/text/fonts/TPDFFont.h"
 #include "platform/fonts/TTextMetric.h"
 
 namespace pdf {

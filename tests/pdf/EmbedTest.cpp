@@ -5,16 +5,16 @@
 
 #include <set>
 
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFXref.h"
-#include "pdf/text/EPDFFontError.h"
-#include "pdf/text/TPDFCIDSet.h"
-#include "pdf/text/TPDFFontDescriptor.h"
-#include "pdf/text/TPDFFontFile.h"
 #include "pdf/text/TPDFFontResolver.h"
 #include "pdf/text/TPDFUtilsFonts.h"
-#include "pdf/text/WinEmbedFont.h"
+#include "pdf/text/fonts/EPDFFontError.h"
+#include "pdf/text/fonts/TPDFCIDSet.h"
+#include "pdf/text/fonts/TPDFFont.h"
+#include "pdf/text/fonts/TPDFFontDescriptor.h"
+#include "pdf/text/fonts/TPDFFontFile.h"
+#include "pdf/text/fonts/WinEmbedFont.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 #include "support/FontTables.h"

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFXref.h"
-#include "pdf/text/TPDFEncoding.h"
 #include "pdf/text/TPDFFontResolver.h"
-#include "pdf/text/TPDFToUnicode.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFEncoding.h"
+#include "pdf/text/fonts/TPDFFont.h"
+#include "pdf/text/fonts/TPDFToUnicode.h"
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "pdf/core/TPDFEncrypt.h"
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFPage.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPDFXObject.h"
 #include "pdf/core/TPDFXref.h"
+#include "pdf/text/fonts/TPDFFont.h"
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
 

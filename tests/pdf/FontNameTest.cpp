@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "pdf/core/TPDFFontManager.h"
 #include "pdf/text/TPDFFontResolver.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFFontManager.h"
 #include "platform/Random.h"
 
 using namespace pdf;

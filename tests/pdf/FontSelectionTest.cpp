@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFXref.h"
-#include "pdf/text/TPDFEncoding.h"
 #include "pdf/text/TPDFFontResolver.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFEncoding.h"
+#include "pdf/text/fonts/TPDFFont.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "pdf/core/TFont.h"
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFObject.h"
+#include "pdf/text/fonts/TPDFFont.h"
 #include "platform/fonts/TTextMetric.h"
 
 namespace platform {

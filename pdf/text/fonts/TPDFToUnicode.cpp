@@ -1,9 +1,9 @@
-#include "pdf/text/TPDFToUnicode.h"
+#include "pdf/text/fonts/TPDFToUnicode.h"
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFCharList.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFCharList.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

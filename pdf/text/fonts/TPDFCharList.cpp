@@ -1,4 +1,4 @@
-#include "pdf/text/TPDFCharList.h"
+#include "pdf/text/fonts/TPDFCharList.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "pdf/text/TPDFFontWidths.h"
+#include "pdf/text/fonts/TPDFFontWidths.h"
 
 #include "pdf/core/EPDFError.h"
-#include "pdf/text/TPDFCharList.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFCharList.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

@@ -1,9 +1,9 @@
-#include "pdf/text/TPDFFontDescriptor.h"
+#include "pdf/text/fonts/TPDFFontDescriptor.h"
 
 #include "pdf/core/EPDFError.h"
-#include "pdf/text/TPDFCIDSet.h"
-#include "pdf/text/TPDFFontFile.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFCIDSet.h"
+#include "pdf/text/fonts/TPDFFontFile.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

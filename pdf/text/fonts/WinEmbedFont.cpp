@@ -1,8 +1,8 @@
-#include "pdf/text/WinEmbedFont.h"
+#include "pdf/text/fonts/WinEmbedFont.h"
 
 #include <algorithm>
 
-#include "pdf/text/EPDFFontError.h"
+#include "pdf/text/fonts/EPDFFontError.h"
 #include "platform/CodePage.h"
 #include "platform/fonts/EFontError.h"
 #include "platform/fonts/TFontSubsetter.h"

@@ -5,8 +5,8 @@
 
 #include "pdf/core/PDFTypes.h"
 #include "pdf/core/TFont.h"
-#include "pdf/core/TPDFFont.h"
 #include "pdf/core/TPDFObject.h"
+#include "pdf/text/fonts/TPDFFont.h"
 
 namespace platform {
 class TMemoryStream;

@@ -1,11 +1,11 @@
-#include "pdf/text/TPDFCIDSet.h"
+#include "pdf/text/fonts/TPDFCIDSet.h"
 
 #include <algorithm>
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFCharList.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFCharList.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

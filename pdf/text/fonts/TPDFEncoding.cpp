@@ -1,4 +1,4 @@
-#include "pdf/text/TPDFEncoding.h"
+#include "pdf/text/fonts/TPDFEncoding.h"
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TFont.h"

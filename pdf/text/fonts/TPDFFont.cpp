@@ -1,15 +1,15 @@
-#include "pdf/core/TPDFFont.h"
+#include "pdf/text/fonts/TPDFFont.h"
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPDFXref.h"
-#include "pdf/text/TPDFCIDSet.h"
-#include "pdf/text/TPDFEncoding.h"
-#include "pdf/text/TPDFFontDescriptor.h"
-#include "pdf/text/TPDFFontFile.h"
-#include "pdf/text/TPDFFontWidths.h"
-#include "pdf/text/TPDFToUnicode.h"
 #include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFCIDSet.h"
+#include "pdf/text/fonts/TPDFEncoding.h"
+#include "pdf/text/fonts/TPDFFontDescriptor.h"
+#include "pdf/text/fonts/TPDFFontFile.h"
+#include "pdf/text/fonts/TPDFFontWidths.h"
+#include "pdf/text/fonts/TPDFToUnicode.h"
 #include "platform/Stream.h"
 
 namespace pdf {

@@ -8,7 +8,7 @@
 #include "pdf/core/PDFTypes.h"
 #include "pdf/core/TFont.h"
 #include "pdf/core/TPDFObject.h"
-#include "pdf/text/TPDFCharList.h"
+#include "pdf/text/fonts/TPDFCharList.h"
 #include "platform/fonts/TTextMetric.h"
 
 namespace platform {

@@ -1,10 +1,10 @@
-#include "pdf/text/TPDFFontFile.h"
+#include "pdf/text/fonts/TPDFFontFile.h"
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFCharList.h"
 #include "pdf/text/TPDFUtilsFonts.h"
-#include "pdf/text/WinEmbedFont.h"
+#include "pdf/text/fonts/TPDFCharList.h"
+#include "pdf/text/fonts/WinEmbedFont.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

@@ -1,6 +1,6 @@
-#include "pdf/core/TPDFFontManager.h"
+#include "pdf/text/fonts/TPDFFontManager.h"
 
-#include "pdf/core/TPDFFont.h"
+#include "pdf/text/fonts/TPDFFont.h"
 
 namespace pdf {
 
