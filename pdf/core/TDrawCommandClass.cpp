@@ -5,6 +5,7 @@
 #include "pdf/core/TDrawBorder.h"
 #include "pdf/core/TDrawCalc.h"
 #include "pdf/core/TDrawCheckBox.h"
+#include "pdf/core/TDrawCommand.h"
 #include "pdf/core/TDrawImage.h"
 #include "pdf/core/TDrawLine.h"
 #include "pdf/core/TDrawRichText.h"
@@ -20,6 +21,8 @@ namespace pdf {
 
 TDrawCommandClass::TDrawCommandClass(const char* name, const TDrawCommandClass* parent, TFactory factory)
     : FName(name), FParent(parent), FFactory(factory) {}
+
+std::unique_ptr<TDrawCommand> TDrawCommandClass::Create() const { return FFactory(); }
 
 bool TDrawCommandClass::InheritsFrom(const TDrawCommandClass* ancestor) const {
     for (auto* c = this; c; c = c->FParent)

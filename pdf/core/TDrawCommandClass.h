@@ -23,7 +23,7 @@ public:
     // nullptr for TDrawCommand itself.
     const TDrawCommandClass* ClassParent() const { return FParent; }
     bool InheritsFrom(const TDrawCommandClass* ancestor) const;
-    std::unique_ptr<TDrawCommand> Create() const { return FFactory(); }
+    std::unique_ptr<TDrawCommand> Create() const;
 
     // Every draw-command class of the engine, found by its exact name; nullptr when unknown.
     static const TDrawCommandClass* FindClass(std::string_view name);

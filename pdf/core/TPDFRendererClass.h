@@ -22,7 +22,7 @@ public:
 
     const std::string& ClassName() const { return FName; }
     const TDrawCommandClass* DrawCommandClass() const { return FDrawCommandClass(); }
-    std::unique_ptr<TPDFRenderer> Create() const { return FFactory(); }
+    std::unique_ptr<TPDFRenderer> Create() const;
 
 private:
     std::string FName;
