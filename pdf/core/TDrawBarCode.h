@@ -1,21 +1,12 @@
 #pragma once
 
-#include "pdf/core/TDrawCommand.h"
-#include "pdf/core/TPicture.h"
+#include "pdf/core/TDrawMetaFileCommand.h"
 
 namespace pdf {
 
 // A bar code, painted by the engine as a metafile.
-class TDrawBarCode : public TDrawCommand {
+class TDrawBarCode : public TDrawMetaFileCommand {
     PDF_DRAW_COMMAND_CLASS()
-public:
-    // What AsMetaFile returns (an EMF picture; empty when the command has none).
-    TPicture MetaFile;
-    // The command painted into a bitmap; empty when the engine paints it on demand.
-    TPicture Bitmap;
-
-    const TPicture* AsMetaFile() const override { return MetaFile.Empty() ? nullptr : &MetaFile; }
-    const TPicture* PaintedBitmap() const override { return Bitmap.Empty() ? nullptr : &Bitmap; }
 };
 
 }  // namespace pdf

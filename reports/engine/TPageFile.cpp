@@ -12,15 +12,12 @@
 
 #include "pdf/core/DeviceRegistry.h"
 #include "pdf/core/TDeviceClass.h"
-#include "pdf/core/TDraw2DBarCode.h"
-#include "pdf/core/TDrawBarCode.h"
-#include "pdf/core/TDrawBorder.h"
 #include "pdf/core/TDrawCalc.h"
 #include "pdf/core/TDrawCheckBox.h"
 #include "pdf/core/TDrawImage.h"
 #include "pdf/core/TDrawLine.h"
+#include "pdf/core/TDrawMetaFileCommand.h"
 #include "pdf/core/TDrawRichText.h"
-#include "pdf/core/TDrawRichTextLine.h"
 #include "pdf/core/TDrawShape.h"
 #include "pdf/core/TDrawTableGridCell.h"
 #include "pdf/core/TDrawText.h"
@@ -430,17 +427,11 @@ public:
         }
         if (auto* s = dynamic_cast<TDrawShape*>(&c)) return ReadShapeKey(*s, key, v, p);
         if (auto* i = dynamic_cast<TDrawImage*>(&c)) return ReadImageKey(*i, key, v, p);
-        if (auto* r = dynamic_cast<TDrawRichText*>(&c)) {
-            if (key == "ExportRTFAsBitmap") {
-                r->ExportRTFAsBitmap = Bool(v, p);
-                return true;
-            }
-            return ReadGenericKey(r->MetaFile, r->Bitmap, key, v, p);
+        if (auto* r = dynamic_cast<TDrawRichText*>(&c); r && key == "ExportRTFAsBitmap") {
+            r->ExportRTFAsBitmap = Bool(v, p);
+            return true;
         }
-        if (auto* g = dynamic_cast<TDrawRichTextLine*>(&c)) return ReadGenericKey(g->MetaFile, g->Bitmap, key, v, p);
-        if (auto* g = dynamic_cast<TDrawBarCode*>(&c)) return ReadGenericKey(g->MetaFile, g->Bitmap, key, v, p);
-        if (auto* g = dynamic_cast<TDraw2DBarCode*>(&c)) return ReadGenericKey(g->MetaFile, g->Bitmap, key, v, p);
-        if (auto* g = dynamic_cast<TDrawBorder*>(&c)) return ReadGenericKey(g->MetaFile, g->Bitmap, key, v, p);
+        if (auto* g = dynamic_cast<TDrawMetaFileCommand*>(&c)) return ReadGenericKey(*g, key, v, p);
         return false;  // TOutlineDrawCommand has no keys of its own
     }
 
@@ -508,15 +499,14 @@ public:
         return true;
     }
 
-    bool ReadGenericKey(TPicture& metaFile, TPicture& bitmap, const std::string& key, const json& v,
-                        const std::string& p) const {
+    bool ReadGenericKey(TDrawMetaFileCommand& g, const std::string& key, const json& v, const std::string& p) const {
         if (key == "MetaFile") {
-            ReadPicture(v, p, metaFile, false);
-            if (!metaFile.IsMetafile())
-                Fail(p, std::string("expected an EMF picture, found ") + TPicture::FormatName(metaFile.Format()));
+            ReadPicture(v, p, g.MetaFile, false);
+            if (!g.MetaFile.IsMetafile())
+                Fail(p, std::string("expected an EMF picture, found ") + TPicture::FormatName(g.MetaFile.Format()));
         } else if (key == "Bitmap") {
-            ReadPicture(v, p, bitmap, true);
-            if (bitmap.IsMetafile()) Fail(p, "expected a BMP, PNG, JPEG or GIF picture, found EMF");
+            ReadPicture(v, p, g.Bitmap, true);
+            if (g.Bitmap.IsMetafile()) Fail(p, "expected a BMP, PNG, JPEG or GIF picture, found EMF");
         } else {
             return false;
         }
@@ -524,10 +514,7 @@ public:
     }
 
     void CheckGeneric(const TDrawCommand& c, const std::string& path) const {
-        bool generic = dynamic_cast<const TDrawRichText*>(&c) || dynamic_cast<const TDrawRichTextLine*>(&c) ||
-                       dynamic_cast<const TDrawBarCode*>(&c) || dynamic_cast<const TDraw2DBarCode*>(&c) ||
-                       dynamic_cast<const TDrawBorder*>(&c);
-        if (generic && !c.AsMetaFile() && !c.PaintedBitmap())
+        if (dynamic_cast<const TDrawMetaFileCommand*>(&c) && !c.AsMetaFile() && !c.PaintedBitmap())
             Fail(path, c.ClassName() + " needs a MetaFile or a Bitmap");
     }
 

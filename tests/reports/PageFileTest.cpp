@@ -175,6 +175,23 @@ TEST(PageFile, EveryClassWithItsFields) {
     EXPECT_NE(dynamic_cast<TOutlineDrawCommand*>(page.GetDrawCommandForIndex(6)), nullptr);
 }
 
+TEST(PageFile, EveryCommandPaintedByTheEngineCarriesItsMetafileAndBitmap) {
+    const std::string emf = Base64(Emf()), png = Base64(kPng);
+    for (const char* name : {"TDrawRichText", "TDrawRichTextLine", "TDrawBarCode", "TDraw2DBarCode", "TDrawBorder"}) {
+        SCOPED_TRACE(name);
+        const std::string cls = std::string(R"({"class":")") + name + R"(")";
+        TPageFile file = Load(Page(cls + R"(,"MetaFile":{"Data":")" + emf + R"("},"Bitmap":{"Data":")" + png + R"("}})"));
+        const TDrawCommand& c = *file.Pages().at(0).GetDrawCommandForIndex(0);
+        EXPECT_EQ(c.ClassName(), name);
+        EXPECT_EQ(c.ClassType()->ClassParent(), TDrawCommand::StaticClass());
+        ASSERT_NE(c.AsMetaFile(), nullptr);
+        EXPECT_EQ(c.AsMetaFile()->Data(), Emf());
+        ASSERT_NE(c.PaintedBitmap(), nullptr);
+        EXPECT_EQ(c.PaintedBitmap()->Data(), kPng);
+        EXPECT_NE(ErrorOf(Page(cls + "}")).find(std::string(name) + " needs a MetaFile or a Bitmap"), std::string::npos);
+    }
+}
+
 TEST(PageFile, SettingsGoThroughTheirSettersInTheOrderWritten) {
     auto jpeg = [](const std::string& settings) { return Load(R"({"PDFSettings":)" + settings + "}").PDFSettings().UseJPEGCompression(); };
     EXPECT_TRUE(jpeg(R"({"PDFA":true,"UseJPEGCompression":true})"));
