@@ -19,7 +19,7 @@ public:
 
     // Marks the device busy.
     virtual void StartJob();
-    virtual void ReceivePage(TPage& page) {}
+    virtual void ReceivePage(TPage&) {}
     // Marks it not busy.
     virtual void EndJob();
     // Marks it cancelled and not busy.

@@ -29,7 +29,7 @@ public:
     // Writes the whole object text into the temporary stream.
     virtual void CreateXObject() = 0;
     virtual void ProcessStream() {}
-    virtual void WriteStreamData(platform::TStream& stream) {}
+    virtual void WriteStreamData(platform::TStream&) {}
     // Records the position as the offset and copies the temporary stream to the output.
     virtual void SaveXObject(std::int64_t position);
 

@@ -19,7 +19,7 @@ namespace {
 struct TLine {
     std::string Font;
     std::string Text;
-    std::string Extra;  // further JSON members of the command
+    std::string Extra{};  // further JSON members of the command
 };
 
 std::string PageFile(const std::vector<TLine>& lines, const std::string& settings) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small picture files made in the test: BMP by hand, PNG with libpng, GIF with giflib,
-// greyscale and CMYK JPEG with libjpeg. Header-only; the libraries come with tellaro_platform.
+// greyscale and CMYK JPEG with libjpeg. Header-only: link tellaro_test_image_fixtures.
 
 #include <gif_lib.h>
 #include <png.h>
