@@ -6,15 +6,15 @@
 // the document key it derives from the password.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "EncryptTestPdf.h"
 #include "support/TestSupport.h"
+#include "support/TextParsing.h"
 
 namespace {
 
 using namespace encrypt_test;
 using testing_support::RunCommand;
+using testing_support::TJsonValue;
 
 struct TKnownCase {
     const char* Name;
@@ -44,8 +44,8 @@ struct TQpdfView {
 };
 
 // qpdf's JSON strings: "b:" and hexadecimal bytes, or "u:" and printable text.
-std::string Binary(const nlohmann::json& value) {
-    std::string text = value.get<std::string>();
+std::string Binary(const TJsonValue& value) {
+    std::string text = value.String();
     if (text.rfind("u:", 0) == 0) return platform::ToAnsi(text.substr(2));
     EXPECT_EQ(text.rfind("b:", 0), 0u) << text;
     return TPDFUtils::ConvertBytesToChars(text.substr(2));
@@ -55,17 +55,17 @@ TQpdfView ReadWithQpdf(const std::string& file) {
     auto r = RunCommand({"qpdf", "--json", "--json-key=qpdf", "--json-key=encrypt", "--show-encryption-key",
                          std::string("--password=") + kUser, file});
     EXPECT_EQ(r.ExitCode, 0) << r.Output;
-    auto json = nlohmann::json::parse(r.Output);
-    const auto& objects = json["qpdf"][1];
-    const auto& trailer = objects["trailer"]["value"];
-    const auto& dict = objects["obj:" + trailer["/Encrypt"].get<std::string>()]["value"];
+    const TJsonValue json = TJsonValue::Parse(r.Output);
+    const TJsonValue objects = json["qpdf"][1];
+    const TJsonValue trailer = objects["trailer"]["value"];
+    const TJsonValue dict = objects["obj:" + trailer["/Encrypt"].String()]["value"];
     TQpdfView view;
     view.O = Binary(dict["/O"]);
     view.U = Binary(dict["/U"]);
-    view.P = dict["/P"].get<long long>();
-    view.R = dict["/R"].get<int>();
+    view.P = dict["/P"].Int();
+    view.R = static_cast<int>(dict["/R"].Int());
     view.ID0 = Binary(trailer["/ID"][0]);
-    view.Key = TPDFUtils::ConvertBytesToChars(json["encrypt"]["parameters"]["key"].get<std::string>());
+    view.Key = TPDFUtils::ConvertBytesToChars(json["encrypt"]["parameters"]["key"].String());
     return view;
 }
 

@@ -2,14 +2,13 @@
 // helpers of the standard security handler.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "pdf/core/TPDFEncrypt.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPDFXref.h"
 #include "platform/Crypto.h"
 #include "platform/Random.h"
 #include "platform/Stream.h"
+#include "support/TextParsing.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ TEST(EncryptDictionaryTest, EachConfigurationWritesItsLines) {
         {"RC4 128", kl128Bit, etRC4, DictionaryLines("2", "128", "3", false)},
         {"AES 128", kl128Bit, etAES, DictionaryLines("4", "128", "4", true)},
     };
-    const std::regex hex64("[0-9a-f]{64}");
+    const char* hex64 = "[0-9a-f]{64}";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TEncryptedJob job(Settings(c.KeyLength, c.EncryptionType));
@@ -93,7 +92,7 @@ TEST(EncryptDictionaryTest, EachConfigurationWritesItsLines) {
                 const std::string prefix = "/" + c.Lines[i] + " <";
                 ASSERT_EQ(lines[i].substr(0, 4), prefix);
                 ASSERT_EQ(lines[i].back(), '>');
-                EXPECT_TRUE(std::regex_match(lines[i].substr(4, lines[i].size() - 5), hex64)) << lines[i];
+                EXPECT_TRUE(testing_support::MatchesPattern(lines[i].substr(4, lines[i].size() - 5), hex64)) << lines[i];
             } else {
                 EXPECT_EQ(lines[i], c.Lines[i]);
             }

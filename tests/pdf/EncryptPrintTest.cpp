@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "support/TestSupport.h"
+#include "support/TextParsing.h"
 
 namespace {
 
@@ -32,23 +32,15 @@ class EncryptPrintTest : public ::testing::TestWithParam<TPrintCase> {};
 TEST_P(EncryptPrintTest, PageFileSettingsReachTheFile) {
     const TPrintCase& c = GetParam();
     testing_support::TTempDir dir;
-    nlohmann::json encrypt = {{"Enabled", true},
-                              {"EncryptionType", c.EncryptionType},
-                              {"KeyLength", c.KeyLength},
-                              {"UserPassword", "leitor-secreto"},
-                              {"OwnerPassword", "dono-secreto"},
-                              {"AllowCopy", false}};
-    nlohmann::json doc = {{"PDFSettings", {{"Title", "Relatório protegido"}, {"EncryptSettings", encrypt}}},
-                          {"pages",
-                           {{{"DrawCommands",
-                              {{{"class", "TDrawText"},
-                                {"Left", 10000},
-                                {"Top", 10000},
-                                {"Width", 80000},
-                                {"Height", 5000},
-                                {"Text", "Olá"}}}}}}}};
+    // Members in the order the settings are applied: the key length after the method.
+    const std::string encrypt = std::string(R"({"AllowCopy": false, "Enabled": true, "EncryptionType": ")") +
+                                c.EncryptionType + R"(", "KeyLength": ")" + c.KeyLength +
+                                R"(", "OwnerPassword": "dono-secreto", "UserPassword": "leitor-secreto"})";
+    const std::string doc = R"({"PDFSettings": {"EncryptSettings": )" + encrypt +
+                            R"(, "Title": "Relatório protegido"}, "pages": [{"DrawCommands": [{"Height": 5000,)"
+                            R"( "Left": 10000, "Text": "Olá", "Top": 10000, "Width": 80000, "class": "TDrawText"}]}]})";
     const std::string pages = dir.File("pages.json"), out = dir.File("out.pdf");
-    std::ofstream(pages) << doc.dump();
+    std::ofstream(pages) << doc;
 
     auto print = RunCommand({testing_support::CliPath(), "print", pages, "-o", out});
     ASSERT_EQ(print.ExitCode, 0) << print.Output;
@@ -56,10 +48,10 @@ TEST_P(EncryptPrintTest, PageFileSettingsReachTheFile) {
 
     auto json = RunCommand({"qpdf", "--json", "--json-key=encrypt", "--password=leitor-secreto", out});
     ASSERT_EQ(json.ExitCode, 0) << json.Output;
-    auto p = nlohmann::json::parse(json.Output)["encrypt"]["parameters"];
-    EXPECT_EQ(p["R"], c.R);
-    EXPECT_EQ(p["bits"], c.Bits);
-    EXPECT_EQ(p["P"], -4 - 16);  // no copying
+    auto p = testing_support::TJsonValue::Parse(json.Output)["encrypt"]["parameters"];
+    EXPECT_EQ(p["R"].Int(), c.R);
+    EXPECT_EQ(p["bits"].Int(), c.Bits);
+    EXPECT_EQ(p["P"].Int(), -4 - 16);  // no copying
 
     auto trailer = RunCommand({"qpdf", "--password=leitor-secreto", "--show-object=trailer", out});
     EXPECT_NE(trailer.Output.find("/Encrypt 1 0 R"), std::string::npos) << trailer.Output;

@@ -3,15 +3,15 @@
 // the page, of a form XObject and of the information dictionary.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "EncryptTestPdf.h"
 #include "support/TestSupport.h"
+#include "support/TextParsing.h"
 
 namespace {
 
 using namespace encrypt_test;
 using testing_support::RunCommand;
+using testing_support::TJsonValue;
 
 struct TConfig {
     const char* Name;
@@ -43,12 +43,12 @@ const TPasswords kPasswords[] = {
 void PrintTo(const TConfig& config, std::ostream* os) { *os << config.Name; }
 void PrintTo(const TPasswords& passwords, std::ostream* os) { *os << passwords.Name; }
 
-nlohmann::json QpdfEncryption(const std::string& file, const std::string& password) {
+TJsonValue QpdfEncryption(const std::string& file, const std::string& password) {
     auto r =
         RunCommand({"qpdf", "--json", "--json-key=encrypt", "--show-encryption-key", "--password=" + password, file});
     EXPECT_EQ(r.ExitCode, 0) << r.Output;
     // A recovered user password comes back as the file's code-page bytes.
-    return nlohmann::json::parse(platform::FromAnsi(r.Output))["encrypt"];
+    return TJsonValue::Parse(platform::FromAnsi(r.Output))["encrypt"];
 }
 
 class EncryptReaderTest : public ::testing::TestWithParam<std::tuple<TConfig, TPasswords>> {
@@ -119,15 +119,15 @@ TEST_P(EncryptReaderTest, ReaderSeesConfigurationAndComputesTheSameKey) {
     const auto& [config, passwords] = GetParam();
     for (const std::string password : {passwords.User, passwords.Owner}) {
         auto encrypt = QpdfEncryption(FFile, password);
-        const auto& p = encrypt["parameters"];
-        EXPECT_EQ(p["V"], config.V);
-        EXPECT_EQ(p["R"], config.R);
-        EXPECT_EQ(p["bits"], config.Bits);
-        EXPECT_EQ(p["P"], -4);  // everything allowed: 4294967292 as a signed 32-bit value
-        EXPECT_EQ(p["stringmethod"], config.Method);
-        EXPECT_EQ(p["streammethod"], config.Method);
-        EXPECT_EQ(p["key"], TPDFUtils::BytesToHex(FKeys.DocumentKey));
-        EXPECT_EQ(p["key"].get<std::string>().size(), config.Bits / 4u);
+        const TJsonValue p = encrypt["parameters"];
+        EXPECT_EQ(p["V"].Int(), config.V);
+        EXPECT_EQ(p["R"].Int(), config.R);
+        EXPECT_EQ(p["bits"].Int(), config.Bits);
+        EXPECT_EQ(p["P"].Int(), -4);  // everything allowed: 4294967292 as a signed 32-bit value
+        EXPECT_EQ(p["stringmethod"].String(), config.Method);
+        EXPECT_EQ(p["streammethod"].String(), config.Method);
+        EXPECT_EQ(p["key"].String(), TPDFUtils::BytesToHex(FKeys.DocumentKey));
+        EXPECT_EQ(p["key"].String().size(), config.Bits / 4u);
     }
     auto show = RunCommand({"qpdf", "--show-encryption", std::string("--password=") + passwords.Owner, FFile});
     EXPECT_NE(show.Output.find("R = " + std::to_string(config.R) + "\n"), std::string::npos) << show.Output;
@@ -137,9 +137,9 @@ TEST_P(EncryptReaderTest, ReaderSeesConfigurationAndComputesTheSameKey) {
         << show.Output;
     if (*passwords.Owner != '\0') {
         auto owner = QpdfEncryption(FFile, passwords.Owner);
-        EXPECT_EQ(owner["ownerpasswordmatched"], true);
-        EXPECT_EQ(owner["userpasswordmatched"], false);
-        EXPECT_EQ(owner["recovereduserpassword"], passwords.User);
+        EXPECT_TRUE(owner["ownerpasswordmatched"].Bool());
+        EXPECT_FALSE(owner["userpasswordmatched"].Bool());
+        EXPECT_EQ(owner["recovereduserpassword"].String(), passwords.User);
     }
 }
 
@@ -170,17 +170,17 @@ TEST(EncryptPermissionsTest, PrintingOnlyIsWhatTheReaderAllows) {
         s.SetAllowQualityPrint(false);
         WriteTestPdf(dir.File("p.pdf"), testPdf);
         auto encrypt = QpdfEncryption(dir.File("p.pdf"), "leitor");
-        EXPECT_EQ(encrypt["parameters"]["P"], static_cast<std::int32_t>(4294963652u));
-        const auto& c = encrypt["capabilities"];
-        EXPECT_EQ(c["printlow"], true);
-        EXPECT_EQ(c["extract"], false);
-        EXPECT_EQ(c["modifyother"], false);
-        EXPECT_EQ(c["modifyannotations"], false);
-        EXPECT_EQ(c["modifyassembly"], false);
+        EXPECT_EQ(encrypt["parameters"]["P"].Int(), static_cast<std::int32_t>(4294963652u));
+        const TJsonValue c = encrypt["capabilities"];
+        EXPECT_TRUE(c["printlow"].Bool());
+        EXPECT_FALSE(c["extract"].Bool());
+        EXPECT_FALSE(c["modifyother"].Bool());
+        EXPECT_FALSE(c["modifyannotations"].Bool());
+        EXPECT_FALSE(c["modifyassembly"].Bool());
         if (config.R >= 3) {
-            EXPECT_EQ(c["modifyforms"], true);  // bit 9 is always granted
-            EXPECT_EQ(c["printhigh"], false);
-            EXPECT_EQ(c["accessibility"], false);
+            EXPECT_TRUE(c["modifyforms"].Bool());  // bit 9 is always granted
+            EXPECT_FALSE(c["printhigh"].Bool());
+            EXPECT_FALSE(c["accessibility"].Bool());
         }
         EXPECT_NE(testing_support::PdfToText(dir.File("p.pdf"), {"-upw", "leitor"}).find(testPdf.PageText),
                   std::string::npos);

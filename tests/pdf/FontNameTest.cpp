@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "pdf/text/TPDFFontResolver.h"
 #include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFFontManager.h"
 #include "platform/Random.h"
+#include "support/TextParsing.h"
 
 using namespace pdf;
 
@@ -126,5 +125,5 @@ TEST(FontName, SubsetPrefixesAreSixLettersAToYDrawnAgainOnAClash) {
         EXPECT_EQ(TPDFFontResolver::UniqueSubsetID("Arial", fonts), "FFFFFF+");
     }
     for (int i = 0; i < 50; ++i)
-        EXPECT_TRUE(std::regex_match(TPDFFontResolver::UniqueSubsetID("Arial", fonts), std::regex("[A-Y]{6}\\+")));
+        EXPECT_TRUE(testing_support::MatchesPattern(TPDFFontResolver::UniqueSubsetID("Arial", fonts), "[A-Y]{6}\\+"));
 }

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "FontTestJob.h"
 #include "platform/Stream.h"
 #include "support/FontTables.h"
 #include "support/PdfObjects.h"
 #include "support/TestSupport.h"
+#include "support/TextParsing.h"
 
 using namespace pdf;
 using namespace font_tests;
@@ -104,7 +103,7 @@ TEST_F(FontReaders, UnicodeTextIsAnEmbeddedSubsetCompositeFontWithAToUnicodeMap)
         EXPECT_PDF_VALID(file);
         auto fonts = PdfFonts(file);
         ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
-        EXPECT_TRUE(std::regex_match(fonts[0].Name, std::regex("[A-Y]{6}\\+.*-WinCharSetFFFF"))) << fonts[0].Name;
+        EXPECT_TRUE(testing_support::MatchesPattern(fonts[0].Name, "[A-Y]{6}\\+.*-WinCharSetFFFF")) << fonts[0].Name;
         EXPECT_EQ(fonts[0].Type, "CID TrueType");
         EXPECT_EQ(fonts[0].Encoding, "Identity-H");
         EXPECT_TRUE(fonts[0].Embedded);

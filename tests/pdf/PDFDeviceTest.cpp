@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "RendererRegistryGuard.h"
@@ -30,6 +29,7 @@
 #include "platform/Zlib.h"
 #include "support/PdfInspect.h"
 #include "support/TestSupport.h"
+#include "support/TextParsing.h"
 
 using namespace pdf;
 using testing_support::TPdfInspect;
@@ -254,7 +254,7 @@ TEST_F(PDFDevice, PDFAEmbedsEveryFontEvenWhenTheOptionsWereChangedAfterIt) {
 TEST_F(PDFDevice, IdentifierAndCreationDateFollowTheDeviceFlags) {
     const std::string id = TPDFUtils::StrToHex(kFileID);
     ASSERT_EQ(id.size(), 72u);
-    ASSERT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{72}")));
+    ASSERT_TRUE(testing_support::MatchesPattern(id, "[0-9a-f]{72}")) << id;
     const std::string idLine = "/ID[  <" + id + "> <" + id + "> ]\r\n";
     const std::string dateLine = "/CreationDate <" + TPDFUtils::StrToHex("D:20240506143000-03'00") + ">\r\n";
     // Settings written by the engine (UniqueFile not carried): neither.

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 #include <set>
 
 #include "platform/Clock.h"
 #include "platform/Guid.h"
 #include "platform/Random.h"
 #include "platform/TimeZone.h"
+#include "support/TextParsing.h"
 
 using namespace platform;
 
@@ -58,11 +58,11 @@ TEST(Clock, SourceCanBeFixed) {
 }
 
 TEST(Guid, Version4TextAndUniqueness) {
-    std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    const char* form = "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}";
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         std::string g = NewGuidText();
-        EXPECT_TRUE(std::regex_match(g, form)) << g;
+        EXPECT_TRUE(testing_support::MatchesPattern(g, form)) << g;
         seen.insert(g);
     }
     EXPECT_EQ(seen.size(), 200u);
