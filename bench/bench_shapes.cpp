@@ -42,16 +42,8 @@ int main() {
     TPDFXref xref;
     TPrinter printer;
     auto render = [&](TDrawCommand& command, platform::TMemoryStream& stream) {
-        TPDFRenderer* renderer = manager.GetRendererForDrawCommand(command);
-        renderer->PDFCanvas().Clear();
-        renderer->SetDrawCommand(&command);
-        renderer->SetMemoryStream(&stream);
-        renderer->SetPDFSettings(settings);
-        renderer->SetFPDFXRef(&xref);
-        renderer->SetPageHeight(kPageHeight);
-        renderer->SetPrinter(&printer);
-        renderer->SetGraphicsCanvas(nullptr);
-        renderer->RenderToPDF();
+        const TPDFRenderContext context{&stream, &settings, &xref, kPageHeight, &printer, nullptr};
+        manager.GetRendererForDrawCommand(command)->Render(command, context);
     };
     const int n = 200000;
 

@@ -27,7 +27,6 @@
 #include "pdf/core/TPDFXref.h"
 #include "pdf/core/TPage.h"
 #include "pdf/core/TPrinter.h"
-#include "pdf/text/TPDFCanvas.h"
 #include "pdf/text/fonts/TPDFFont.h"
 #include "platform/Guid.h"
 #include "platform/Stream.h"
@@ -176,15 +175,8 @@ void TPDFDevice::DrawToPage(TDrawCommand& command) {
     if (command.InheritsFrom(TOutlineDrawCommand::StaticClass())) return;
     TPDFRenderer* renderer = FPDFRendererManager->GetRendererForDrawCommand(command);
     if (!renderer) return;
-    renderer->PDFCanvas().Clear();
-    renderer->SetDrawCommand(&command);
-    renderer->SetMemoryStream(FMemoryStream.get());
-    renderer->SetPDFSettings(*FPDFSettings);
-    renderer->SetFPDFXRef(FPDFXRef.get());
-    renderer->SetPageHeight(FPageHeight);
-    renderer->SetPrinter(FPrinter.get());
-    renderer->SetGraphicsCanvas(FPrinterBitmap.get());
-    renderer->RenderToPDF();
+    renderer->Render(command, {FMemoryStream.get(), FPDFSettings.get(), FPDFXRef.get(), FPageHeight, FPrinter.get(),
+                               FPrinterBitmap.get()});
 }
 
 void TPDFDevice::EndJob() {

@@ -42,9 +42,26 @@ void TPDFRenderer::SetPrinter(TPrinter* printer) {
     FPDFCanvas->SetPrinter(printer);
 }
 
+void TPDFRenderer::Render(TDrawCommand& command, const TPDFRenderContext& context) {
+    if (!context.PDFSettings) throw EPDFError(ClassType()->ClassName() + ": no settings to render with");
+    FPDFCanvas->Clear();
+    SetDrawCommand(&command);
+    SetMemoryStream(context.MemoryStream);
+    SetPDFSettings(*context.PDFSettings);
+    SetFPDFXRef(context.PDFXRef);
+    SetPageHeight(context.PageHeight);
+    SetPrinter(context.Printer);
+    SetGraphicsCanvas(context.GraphicsCanvas);
+    RenderToPDF();
+}
+
+TPDFRenderContext TPDFRenderer::RenderContext() const {
+    return {FMemoryStream, FPDFSettings.get(), FPDFXRef, FPageHeight, FPrinter, FGraphicsCanvas};
+}
+
 void TPDFRenderer::WriteLine(std::string_view text) {
     if (!FMemoryStream) throw EPDFError(ClassType()->ClassName() + ": no content stream to write to");
-    TPDFUtils::WriteLine(*FMemoryStream, text);
+    FPDFCanvas->WriteLine(text);
 }
 
 std::string TPDFRenderer::ExtToStr(double value) { return TPDFUtils::ExtToStr(value); }

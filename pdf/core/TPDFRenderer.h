@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pdf/core/TPDFRenderContext.h"
 #include "pdf/core/TPDFRendererClass.h"
 
 namespace platform {
@@ -40,9 +41,16 @@ public:
     // Renders the current command into the current content stream.
     virtual void RenderToPDF() = 0;
 
-    // Called by the device before every RenderToPDF, in this order (after
-    // SetDrawCommand): stream, settings, object table, page height, printer,
-    // measuring canvas.
+    // Renders one draw command, the one way every caller drives a renderer:
+    // resets the canvas, hands over the command, then the context's stream,
+    // settings, object table, page height, printer and measuring canvas in
+    // that order, then RenderToPDF.
+    void Render(TDrawCommand& command, const TPDFRenderContext& context);
+    // What this renderer was handed for the current command, for a renderer
+    // that passes its command on to another.
+    TPDFRenderContext RenderContext() const;
+
+    // The steps of Render, in its order (after SetDrawCommand).
     void SetMemoryStream(platform::TMemoryStream* stream);
     // Copies the settings into the renderer's own object (unless it is that object).
     void SetPDFSettings(const TPDFSettings& settings);
@@ -60,7 +68,7 @@ public:
     platform::TMeasuringCanvas* GraphicsCanvas() const { return FGraphicsCanvas; }
     TPDFCanvas& PDFCanvas() { return *FPDFCanvas; }
 
-    // Code-page bytes and CR LF straight into the page content, past the canvas.
+    // A line of page content, written by the canvas.
     void WriteLine(std::string_view text);
     static std::string ExtToStr(double value);
 

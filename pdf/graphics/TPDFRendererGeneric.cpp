@@ -13,7 +13,6 @@
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPicture.h"
 #include "pdf/graphics/TPDFRendererImage.h"
-#include "pdf/text/TPDFCanvas.h"
 
 namespace pdf {
 
@@ -61,17 +60,15 @@ void TPDFRendererGeneric::RenderToPDF() {
     image.Border = command.Border;
     image.Stretch = true;
 
-    renderer.PDFCanvas().Clear();
-    renderer.SetDrawCommand(&image);
-    renderer.SetMemoryStream(FMemoryStream);
-    renderer.SetPDFSettings(*FPDFSettings);
-    if (richText || dynamic_cast<TDrawBarCode*>(&command) || dynamic_cast<TDraw2DBarCode*>(&command))
-        renderer.PDFSettings().SetCanvasInitOrigin(false);
-    renderer.SetFPDFXRef(FPDFXRef);
-    renderer.SetPageHeight(FPageHeight);
-    renderer.SetPrinter(FPrinter);
-    renderer.SetGraphicsCanvas(FGraphicsCanvas);
-    renderer.RenderToPDF();
+    TPDFRenderContext context = RenderContext();
+    // Rich text and bar codes are drawn from their picture's own corner.
+    TPDFSettings imageSettings;
+    if (richText || dynamic_cast<TDrawBarCode*>(&command) || dynamic_cast<TDraw2DBarCode*>(&command)) {
+        imageSettings.Assign(*FPDFSettings);
+        imageSettings.SetCanvasInitOrigin(false);
+        context.PDFSettings = &imageSettings;
+    }
+    renderer.Render(image, context);
 }
 
 }  // namespace pdf

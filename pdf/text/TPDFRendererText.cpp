@@ -3,7 +3,6 @@
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TDrawText.h"
 #include "pdf/core/TPDFRendererManager.h"
-#include "pdf/text/TPDFCanvas.h"
 #include "pdf/text/TPDFRendererStandardText.h"
 #include "pdf/text/TPDFRendererWrappedText.h"
 #include "pdf/text/TPDFUtilsFonts.h"
@@ -70,15 +69,7 @@ void TPDFRendererText::RenderToPDF() {
                                                              ? TPDFRendererWrappedText::StaticClass()
                                                              : TPDFRendererStandardText::StaticClass());
         InitGraphicsCanvas();
-        renderer->PDFCanvas().Clear();
-        renderer->SetDrawCommand(FDrawCommand);
-        renderer->SetMemoryStream(FMemoryStream);
-        renderer->SetPDFSettings(*FPDFSettings);
-        renderer->SetFPDFXRef(FPDFXRef);
-        renderer->SetPageHeight(FPageHeight);
-        renderer->SetPrinter(FPrinter);
-        renderer->SetGraphicsCanvas(FGraphicsCanvas);
-        renderer->RenderToPDF();
+        renderer->Render(*FDrawCommand, RenderContext());
     }
     if (FDrawText->FormField || !FDrawText->Hyperlink.empty()) CreateAction();
 }

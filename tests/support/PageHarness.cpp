@@ -6,7 +6,6 @@
 #include "pdf/core/TDrawCommand.h"
 #include "pdf/core/TPDFRenderer.h"
 #include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFCanvas.h"
 #include "support/TestSupport.h"
 
 namespace testing_support {
@@ -17,15 +16,7 @@ std::string TPageHarness::Render(pdf::TDrawCommand& command) {
     pdf::TPDFRenderer* renderer = FManager.GetRendererForDrawCommand(command);
     if (!renderer) throw std::runtime_error("no renderer serves " + command.ClassName());
     const std::size_t before = FStream.Data().size();
-    renderer->PDFCanvas().Clear();
-    renderer->SetDrawCommand(&command);
-    renderer->SetMemoryStream(&FStream);
-    renderer->SetPDFSettings(FSettings);
-    renderer->SetFPDFXRef(&FXref);
-    renderer->SetPageHeight(FPageHeight);
-    renderer->SetPrinter(&FPrinter);
-    renderer->SetGraphicsCanvas(FGraphicsCanvas);
-    renderer->RenderToPDF();
+    renderer->Render(command, {&FStream, &FSettings, &FXref, FPageHeight, &FPrinter, FGraphicsCanvas});
     return FStream.Data().substr(before);
 }
 
