@@ -7,19 +7,13 @@
 #include "pdf/core/TPDFRenderContext.h"
 #include "pdf/core/TPDFRendererClass.h"
 
-namespace platform {
-class TMemoryStream;
-class TMeasuringCanvas;
-}  // namespace platform
-
+// The stream, settings, object table, printer and measuring canvas classes
+// are declared with TPDFRenderContext.
 namespace pdf {
 
 class TDrawCommand;
 class TDrawCommandClass;
 class TPDFCanvas;
-class TPDFSettings;
-class TPDFXref;
-class TPrinter;
 
 // Base of every renderer: turns one draw command into page content through
 // its own canvas. One instance serves every command of its class in a job,

@@ -110,18 +110,8 @@ void TPDFRendererImage::CreateAction() {}
 
 void TPDFRendererImage::ClipImage() {
     const TDrawImage& image = *FDrawImage;
-    const double x = TPDFUtils::MicronsToPoints(image.Left);
-    const double w = TPDFUtils::MicronsToPoints(image.Width);
-    const double h = TPDFUtils::MicronsToPoints(image.Height);
-    const double b = FPageHeight - (TPDFUtils::MicronsToPoints(image.Top) + h);
-    const double t = b + h;
-    WriteLine(ExtToStr(x) + " " + ExtToStr(t) + " m");
-    WriteLine(ExtToStr(x + w) + " " + ExtToStr(t) + " l");
-    WriteLine(ExtToStr(x + w) + " " + ExtToStr(b) + " l");
-    WriteLine(ExtToStr(x) + " " + ExtToStr(b) + " l");
-    WriteLine(ExtToStr(x) + " " + ExtToStr(t) + " l");
-    WriteLine("W");
-    WriteLine("n");
+    FPDFCanvas->ClipRectangle(TPDFUtils::MicronsToPoints(image.Left), TPDFUtils::MicronsToPoints(image.Top),
+                              TPDFUtils::MicronsToPoints(image.Width), TPDFUtils::MicronsToPoints(image.Height));
 }
 
 void TPDFRendererImage::ProcessImage(int pictureWidth, int pictureHeight) {

@@ -40,7 +40,7 @@ public:
     void SetForceImage(bool v) { FForceImage = v; }
 
     // The steps of RenderToPDF.
-    // Clips to the command's box, straight into the content stream.
+    // Clips to the command's box.
     void ClipImage();
     // The placement of a picture of that pixel size in the command's box.
     void ProcessImage(int pictureWidth, int pictureHeight);

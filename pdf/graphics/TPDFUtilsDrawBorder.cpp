@@ -7,7 +7,9 @@
 
 namespace pdf::TPDFUtils {
 
-void DrawBorder(platform::TStream& stream, const TDrawCommand& command, const TRect& rectangle, TPDFCanvas& canvas) {
+// The canvas writes every line; the stream is the one it writes to.
+void DrawBorder(platform::TStream& /*stream*/, const TDrawCommand& command, const TRect& rectangle,
+                TPDFCanvas& canvas) {
     const TBorder& border = command.Border;
     const auto& positions = border.BorderPositions;
     // No edge asked for: a stroke without a path is not valid content.
@@ -22,8 +24,8 @@ void DrawBorder(platform::TStream& stream, const TDrawCommand& command, const TR
     canvas.SaveGraphicsState();
     // The named graphics state of every page, and projecting square caps so
     // that the corners of adjoining edges close.
-    WriteLine(stream, "/GS1 gs");
-    WriteLine(stream, "2 J");
+    canvas.SelectGraphicsState("GS1");
+    canvas.SetLineCap(TPDFCanvas::lcProjectingSquare);
     canvas.SelectPen(pen, weight);
 
     const double e = weight / 2.0;

@@ -163,6 +163,18 @@ void TPDFCanvas::ExecuteClip(bool winding) {
     WriteLine("n");
 }
 
+void TPDFCanvas::ClipRectangle(double left, double top, double w, double h) {
+    const double bottom = GetPageHeight() - (top + h);
+    const double upper = bottom + h;
+    auto point = [](double x, double y) { return TPDFUtils::ExtToStr(x) + " " + TPDFUtils::ExtToStr(y); };
+    WriteLine(point(left, upper) + " m");
+    WriteLine(point(left + w, upper) + " l");
+    WriteLine(point(left + w, bottom) + " l");
+    WriteLine(point(left, bottom) + " l");
+    WriteLine(point(left, upper) + " l");
+    ExecuteClip();
+}
+
 // --- Graphics state -------------------------------------------------------------
 
 void TPDFCanvas::SaveGraphicsState() {
@@ -185,6 +197,13 @@ void TPDFCanvas::InitialGraphicsState() {
     Clear();
 }
 
+void TPDFCanvas::SelectGraphicsState(std::string_view name) {
+    std::string line = "/";
+    line += name;
+    line += " gs";
+    WriteLine(line);
+}
+
 // --- Pens and brushes -------------------------------------------------------------
 
 void TPDFCanvas::SelectBrush(const TBrush& brush) { WriteLine(TPDFUtils::ConvertRGB(brush.Color) + " rg"); }
@@ -199,10 +218,18 @@ void TPDFCanvas::SelectPen(const TPen& pen, double weight) {
     WriteLine(TPDFUtils::PenStyle(pen.Style));
 }
 
+void TPDFCanvas::SetLineCap(TLineCap cap) { WriteLine(std::to_string(static_cast<int>(cap)) + " J"); }
+
 // --- Transformations -----------------------------------------------------------------
 
 void TPDFCanvas::SelectCoordintateSpace(double x, double y, double height) {
     WriteLine("1 0 0 1 " + ExtToStr(x) + " " + ExtToStr(GetPageHeight() - y - height) + " cm");
+}
+
+void TPDFCanvas::SelectRotatedSpace(double x, double y, double a, double b, double c, double d) {
+    auto n = [](double v) { return TPDFUtils::ExtToStr(v); };
+    WriteLine("1 0 0 1 " + n(x) + " " + n(y) + " cm");
+    WriteLine(n(a) + " " + n(b) + " " + n(c) + " " + n(d) + " 0 0 cm");
 }
 
 void TPDFCanvas::SelectScaling(double sx, double sy) {

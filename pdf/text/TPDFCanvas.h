@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,9 @@ public:
     void ExecuteStrokeAndFill(bool winding = true);
     // "W" or "W*", then "n".
     void ExecuteClip(bool winding = true);
+    // Clips to the box (y-down points): a path of lines around it from its
+    // top-left corner, numbers in the five-decimal form "0.0####", then ExecuteClip.
+    void ClipRectangle(double left, double top, double w, double h);
 
     // --- Graphics state -----------------------------------------------------
     // Pushes the page height, writes q.
@@ -182,6 +186,8 @@ public:
     void RestoreGraphicsState();
     // Closes every open q, then Clear.
     void InitialGraphicsState();
+    // "/name gs": a graphics state named in the page's resources.
+    void SelectGraphicsState(std::string_view name);
 
     // --- Pens and brushes ---------------------------------------------------
     // Non-stroking colour: "r g b rg".
@@ -190,6 +196,10 @@ public:
     void SelectPen(const TPen& pen);
     // "r g b RG", "weight w", and the dash line of the pen style.
     void SelectPen(const TPen& pen, double weight);
+    // The PDF line cap styles.
+    enum TLineCap : std::uint8_t { lcButt, lcRound, lcProjectingSquare };
+    // "n J".
+    void SetLineCap(TLineCap cap);
 
     // --- Images (TPDFCanvasImages.cpp) -------------------------------------
     // left and bottom in PDF user space: writes "W 0 0 H LEFT BOTTOM cm" and
@@ -217,6 +227,10 @@ public:
     void SelectWorldTransform(double sx, double sy, double orgX, double orgY);
     // Records the transform in force when the metafile view was set up.
     void UpdateInitialTransform(double sx, double sy, double orgX, double orgY);
+    // Moves the origin to (x, y) of PDF user space ("1 0 0 1 x y cm"), then
+    // applies the matrix a b c d ("a b c d 0 0 cm"); numbers in the
+    // five-decimal form "0.0####". The caller brackets it with q/Q.
+    void SelectRotatedSpace(double x, double y, double a, double b, double c, double d);
 
     // Text operations (fonts and encodings) and image placement are added here.
 
@@ -230,6 +244,8 @@ public:
 
     void BeginText();
     void EndText();
+    // "L TL", L in the five-decimal form "0.0####": the distance T* moves down.
+    void SetTextLeading(double leading);
     // Copies the font; writes nothing.
     void SelectFont(const TFont& font);
     // Resolves the font for the text, writes its colour, BT and Tf, and

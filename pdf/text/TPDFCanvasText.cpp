@@ -29,6 +29,8 @@ void TPDFCanvas::BeginText() { WriteLine("BT"); }
 
 void TPDFCanvas::EndText() { WriteLine("ET"); }
 
+void TPDFCanvas::SetTextLeading(double leading) { WriteLine(TPDFUtils::ExtToStr(leading) + " TL"); }
+
 void TPDFCanvas::SelectFont(const TFont& font) {
     FCurrentFont = font;
     FSelectedFont = font;

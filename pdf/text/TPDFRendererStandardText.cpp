@@ -87,8 +87,7 @@ void TPDFRendererStandardText::RotateCoordinateSpace(double originX, double orig
     // From the text's top-left corner one ascent along the rotated downward
     // direction: the start of the baseline.
     const double X = x + Round2(std::sin(r) * a), Y = y - Round2(a * std::cos(r));
-    WriteLine("1 0 0 1 " + ExtToStr(X) + " " + ExtToStr(Y) + " cm");
-    WriteLine(ExtToStr(ca) + " " + ExtToStr(sb) + " " + ExtToStr(sc) + " " + ExtToStr(ca) + " 0 0 cm");
+    FPDFCanvas->SelectRotatedSpace(X, Y, ca, sb, sc, ca);
     FLeftOffset = FBottomOffset = 0;
 }
 

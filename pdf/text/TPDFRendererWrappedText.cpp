@@ -140,7 +140,7 @@ void TPDFRendererWrappedText::AdjustBorderedText() {
 
 void TPDFRendererWrappedText::WriteLeftText() {
     AdjustBorderedText();
-    WriteLine(ExtToStr(FLineHeight) + " TL");
+    FPDFCanvas->SetTextLeading(FLineHeight);
     FPDFCanvas->TextPos(FLeftOffset, FBottomOffset);
     bool tabs = false;
     for (const auto& line : FWrappedText) tabs = tabs || line.find('\t') != std::string::npos;
