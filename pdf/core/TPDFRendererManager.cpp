@@ -1,6 +1,7 @@
 #include "pdf/core/TPDFRendererManager.h"
 
 #include <mutex>
+#include <shared_mutex>
 
 #include "pdf/core/TDrawCommand.h"
 #include "pdf/core/TPDFRenderer.h"
@@ -10,8 +11,10 @@ namespace pdf {
 
 namespace {
 
+// Lookups share the lock, changes take it alone: tests change the registry
+// while another thread prints.
 struct TRegistry {
-    std::mutex Lock;
+    std::shared_mutex Lock;
     std::vector<const TPDFRendererClass*> Classes;
 };
 
@@ -31,7 +34,7 @@ TPDFRendererManager::~TPDFRendererManager() {
 
 void TPDFRendererManager::RegisterRenderer(const TPDFRendererClass* rendererClass) {
     auto& registry = Registry();
-    std::lock_guard lock(registry.Lock);
+    std::unique_lock lock(registry.Lock);
     auto& classes = registry.Classes;
     const TDrawCommandClass* served = rendererClass->DrawCommandClass();
     for (auto i = classes.size(); i-- > 0;)
@@ -41,7 +44,7 @@ void TPDFRendererManager::RegisterRenderer(const TPDFRendererClass* rendererClas
 
 void TPDFRendererManager::UnregisterRenderer(const TPDFRendererClass* rendererClass) {
     auto& registry = Registry();
-    std::lock_guard lock(registry.Lock);
+    std::unique_lock lock(registry.Lock);
     auto& classes = registry.Classes;
     for (auto it = classes.begin(); it != classes.end(); ++it)
         if (*it == rendererClass) {
@@ -51,8 +54,9 @@ void TPDFRendererManager::UnregisterRenderer(const TPDFRendererClass* rendererCl
 }
 
 const TPDFRendererClass* TPDFRendererManager::GetRendererClass(const TDrawCommandClass* drawCommandClass) {
-    // Reads without the lock: the registry only changes while the program starts and ends.
-    const auto& classes = Registry().Classes;
+    auto& registry = Registry();
+    std::shared_lock lock(registry.Lock);
+    const auto& classes = registry.Classes;
     for (const TDrawCommandClass* c = drawCommandClass; c; c = c->ClassParent()) {
         for (const TPDFRendererClass* r : classes)
             if (r->DrawCommandClass() == c) return r;
@@ -63,7 +67,7 @@ const TPDFRendererClass* TPDFRendererManager::GetRendererClass(const TDrawComman
 
 std::vector<const TPDFRendererClass*> TPDFRendererManager::RegisteredClasses() {
     auto& registry = Registry();
-    std::lock_guard lock(registry.Lock);
+    std::shared_lock lock(registry.Lock);
     return registry.Classes;
 }
 
