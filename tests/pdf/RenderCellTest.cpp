@@ -19,9 +19,6 @@ using Lines = std::vector<std::string>;
 
 constexpr double kPage = 842.0;
 
-std::string X(double v) { return TPDFCanvas::ExtToStr(v); }
-std::string Y(double v) { return TPDFCanvas::ExtToStr(kPage - v); }
-
 TDrawTableGridCell MakeCell() {
     TDrawTableGridCell cell;
     cell.Left = 20000;
@@ -37,19 +34,12 @@ TDrawTableGridCell MakeCell() {
     return cell;
 }
 
-struct TEdges {
-    double X1, X2, Y1, Y2;
-};
-
-TEdges Edges(const TDrawTableGridCell& c) {
-    const double e = c.Border.Weight / 2.0;
-    const double l = TPDFUtils::MicronsToPoints(c.Left), t = TPDFUtils::MicronsToPoints(c.Top);
-    return {l + e, l + TPDFUtils::MicronsToPoints(c.Width) - e, t + e, t + TPDFUtils::MicronsToPoints(c.Height) - e};
-}
-
-Lines Segment(double x1, double y1, double x2, double y2) {
-    return {X(x1) + " " + Y(y1) + " m", X(x2) + " " + Y(y2) + " l"};
-}
+// The border of MakeCell, strokes of weight 2 centred 1 point inside the box (56.692944,
+// 728.614112)-(170.078832, 756.960584): its four sides as move and line.
+const Lines kLeftSide{"57.692944 755.960584 m", "57.692944 729.614112 l"};
+const Lines kTopSide{"57.692944 755.960584 m", "169.078832 755.960584 l"};
+const Lines kRightSide{"169.078832 755.960584 m", "169.078832 729.614112 l"};
+const Lines kBottomSide{"57.692944 729.614112 m", "169.078832 729.614112 l"};
 
 TEST(RenderCell, ServedByItsOwnRendererNotTheShapes) {
     EXPECT_EQ(TPDFRendererManager::GetRendererClass(TDrawTableGridCell::StaticClass()),
@@ -59,13 +49,9 @@ TEST(RenderCell, ServedByItsOwnRendererNotTheShapes) {
 TEST(RenderCell, BackgroundIsFilledNeverStrokedThenTheBorderInOrder) {
     TPageHarness page(kPage);
     TDrawTableGridCell cell = MakeCell();
-    const TEdges e = Edges(cell);
-    const double l = TPDFUtils::MicronsToPoints(cell.Left), t = TPDFUtils::MicronsToPoints(cell.Top);
-    const double w = TPDFUtils::MicronsToPoints(cell.Width), h = TPDFUtils::MicronsToPoints(cell.Height);
-    Lines expected{"1.0 1.0 0.0 rg", X(l) + " " + X(kPage - (t + h)) + " " + X(w) + " " + X(h) + " re", "f",
+    Lines expected{"1.0 1.0 0.0 rg", "56.692944 728.614112 113.385888 28.346472 re", "f",
                    "q", "/GS1 gs", "2 J", "0.502 0.0 0.0 RG", "2.0 w", "[] 0 d"};
-    for (const Lines& s : {Segment(e.X1, e.Y1, e.X1, e.Y2), Segment(e.X1, e.Y1, e.X2, e.Y1),
-                           Segment(e.X2, e.Y1, e.X2, e.Y2), Segment(e.X1, e.Y2, e.X2, e.Y2)})
+    for (const Lines& s : {kLeftSide, kTopSide, kRightSide, kBottomSide})
         expected.insert(expected.end(), s.begin(), s.end());
     expected.insert(expected.end(), {"S", "Q"});
     EXPECT_EQ(ContentLines(page.Render(cell)), expected);
@@ -77,9 +63,8 @@ TEST(RenderCell, TopAndBottomBorderAreTwoSegmentsTopFirst) {
     cell.Brush.Style = bsClear;
     cell.Border.BorderPositions = {bpBottom, bpTop};
     cell.Border.Style = psDash;
-    const TEdges e = Edges(cell);
     Lines expected{"q", "/GS1 gs", "2 J", "0.502 0.0 0.0 RG", "2.0 w", "[ 10 4 ] 0 d"};
-    for (const Lines& s : {Segment(e.X1, e.Y1, e.X2, e.Y1), Segment(e.X1, e.Y2, e.X2, e.Y2)})
+    for (const Lines& s : {kTopSide, kBottomSide})
         expected.insert(expected.end(), s.begin(), s.end());
     expected.insert(expected.end(), {"S", "Q"});
     EXPECT_EQ(ContentLines(page.Render(cell)), expected) << "no fill for a clear brush";
@@ -115,9 +100,8 @@ TEST(DrawBorder, ReadsTheRectangleAsLeftTopWidthHeightOnAnyCommand) {
     TPDFUtils::DrawBorder(stream, image, TRect{25400, 0, 50800, 25400}, canvas);
     auto lines = ContentLines(stream.Data());
     ASSERT_EQ(lines.size(), 10u);
-    const double x2 = TPDFUtils::MicronsToPoints(25400) + TPDFUtils::MicronsToPoints(50800) - 2.0;
-    EXPECT_EQ(lines[6], X(x2) + " " + Y(2.0) + " m");
-    EXPECT_EQ(lines[7], X(x2) + " " + Y(TPDFUtils::MicronsToPoints(25400) - 2.0) + " l");
+    EXPECT_EQ(lines[6], "214.000117 840.0 m");
+    EXPECT_EQ(lines[7], "214.000117 771.999961 l");
     EXPECT_EQ(canvas.GraphicsStateIndex(), 0);
 }
 

@@ -3,9 +3,7 @@
 #include "pdf/core/EInvalidPropertyError.h"
 #include "pdf/core/TDrawLine.h"
 #include "pdf/core/TPDFRendererManager.h"
-#include "pdf/core/TPDFUtils.h"
 #include "pdf/graphics/TPDFRendererLine.h"
-#include "pdf/text/TPDFCanvas.h"
 #include "support/PageHarness.h"
 
 using namespace pdf;
@@ -18,12 +16,8 @@ using Lines = std::vector<std::string>;
 
 constexpr double kPage = 842.0;
 
-std::string X(double v) { return TPDFCanvas::ExtToStr(v); }
-// A y-down value as the canvas writes it.
-std::string Y(double v) { return TPDFCanvas::ExtToStr(kPage - v); }
-std::string Move(double x, double y) { return X(x) + " " + Y(y) + " m"; }
-std::string Line(double x, double y) { return X(x) + " " + Y(y) + " l"; }
-
+// The box of MakeLine in points (y up from the page bottom): left 28.346472, right 170.078832,
+// top 741.999316, bottom 685.306372.
 TDrawLine MakeLine(TLinePositionType position, TLineStyleType style, float weight, int penWidth = 1) {
     TDrawLine line;
     line.Left = 10000;
@@ -45,31 +39,33 @@ TEST(RenderLine, RegisteredForTDrawLine) {
 TEST(RenderLine, TopLineOfWeightTwoIsInsetByOnePoint) {
     TPageHarness page(kPage);
     TDrawLine line = MakeLine(lpTop, lsSingle, 2.0f);
-    const double l = TPDFUtils::MicronsToPoints(line.Left), t = TPDFUtils::MicronsToPoints(line.Top);
-    const double r = l + TPDFUtils::MicronsToPoints(line.Width);
-    EXPECT_EQ(ContentLines(page.Render(line)),
-              (Lines{"1.0 0.0 0.0 RG", "2.0 w", "[] 0 d", Move(l, t + 1), Line(r, t + 1), "S"}));
+    EXPECT_EQ(ContentLines(page.Render(line)), (Lines{"1.0 0.0 0.0 RG", "2.0 w", "[] 0 d", "28.346472 740.999316 m",
+                                                      "170.078832 740.999316 l", "S"}));
 }
 
 TEST(RenderLine, EveryPositionSingleAndDouble) {
+    // Weight 3: single lines are inset by 1.5 points.
     const float w = 3.0f;
-    TDrawLine proto = MakeLine(lpTop, lsSingle, w);
-    const double L = TPDFUtils::MicronsToPoints(proto.Left), T = TPDFUtils::MicronsToPoints(proto.Top);
-    const double R = L + TPDFUtils::MicronsToPoints(proto.Width), B = T + TPDFUtils::MicronsToPoints(proto.Height);
-    const double g = w / 2.0;
     struct {
         TLinePositionType position;
         int penWidth;
         Lines first, second;
     } cases[] = {
-        {lpTop, 1, {Move(L, T + g), Line(R, T + g)}, {Move(L, T + 2 * w + g), Line(R, T + 2 * w + g)}},
-        // A pen of pixel width 0 puts the second line 2w + 1 points away.
-        {lpBottom, 0, {Move(L, B - g), Line(R, B - g)}, {Move(L, B - 2 * w - 1), Line(R, B - 2 * w - 1)}},
-        {lpLeft, 2, {Move(L + g, B), Line(L + g, T)}, {Move(L + 2 * w + g, B), Line(L + 2 * w + g, T)}},
-        {lpRight, 0, {Move(R - g, B), Line(R - g, T)}, {Move(R - 2 * w - 1, B), Line(R - 2 * w - 1, T)}},
+        // The second line lies 2w further in.
+        {lpTop, 1, {"28.346472 740.499316 m", "170.078832 740.499316 l"},
+         {"28.346472 734.499316 m", "170.078832 734.499316 l"}},
+        // A pen of pixel width 0 puts the second line 2w + 1 points from the edge.
+        {lpBottom, 0, {"28.346472 686.806372 m", "170.078832 686.806372 l"},
+         {"28.346472 692.306372 m", "170.078832 692.306372 l"}},
+        {lpLeft, 2, {"29.846472 685.306372 m", "29.846472 741.999316 l"},
+         {"35.846472 685.306372 m", "35.846472 741.999316 l"}},
+        {lpRight, 0, {"168.578832 685.306372 m", "168.578832 741.999316 l"},
+         {"163.078832 685.306372 m", "163.078832 741.999316 l"}},
         // Diagonals are not inset; their partner moves 1.5w along both axes.
-        {lpDiagLeft, 1, {Move(L, T), Line(R, B)}, {Move(L + 1.5 * w, T - 1.5 * w), Line(R + 1.5 * w, B - 1.5 * w)}},
-        {lpDiagRight, 1, {Move(R, T), Line(L, B)}, {Move(R - 1.5 * w, T - 1.5 * w), Line(L - 1.5 * w, B - 1.5 * w)}},
+        {lpDiagLeft, 1, {"28.346472 741.999316 m", "170.078832 685.306372 l"},
+         {"32.846472 746.499316 m", "174.578832 689.806372 l"}},
+        {lpDiagRight, 1, {"170.078832 741.999316 m", "28.346472 685.306372 l"},
+         {"165.578832 746.499316 m", "23.846472 689.806372 l"}},
     };
     for (const auto& c : cases) {
         for (TLineStyleType style : {lsSingle, lsDouble}) {

@@ -3,7 +3,6 @@
 #include "pdf/core/EInvalidPropertyError.h"
 #include "pdf/core/TDrawShape.h"
 #include "pdf/core/TPDFRendererManager.h"
-#include "pdf/core/TPDFUtils.h"
 #include "pdf/graphics/TPDFRendererShape.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "support/PageHarness.h"
@@ -31,16 +30,14 @@ TDrawShape MakeShape(TShapeType type) {
     return shape;
 }
 
-// The box of MakeShape in points.
+// The box of MakeShape in points (y down), as the renderer hands it to the canvas.
 struct TBox {
-    double X = TPDFUtils::MicronsToPoints(25400), Y = TPDFUtils::MicronsToPoints(50800);
-    double W = TPDFUtils::MicronsToPoints(76200), H = TPDFUtils::MicronsToPoints(38100);
+    double X = 72.00003888, Y = 144.00007776;
+    double W = 216.00011664, H = 108.00005832;
 };
 
-std::string Rect(const TBox& b) {
-    return TPDFCanvas::ExtToStr(b.X) + " " + TPDFCanvas::ExtToStr(kPage - (b.Y + b.H)) + " " + TPDFCanvas::ExtToStr(b.W) +
-           " " + TPDFCanvas::ExtToStr(b.H) + " re";
-}
+// The box as the page writes it: y up from the bottom.
+const char* const kRect = "72.000039 589.999864 216.000117 108.000058 re";
 
 // The path a canvas writes for the figure, for comparison.
 template <typename F>
@@ -68,7 +65,7 @@ TEST(RenderShape, RectanglesAndSquaresAreStrokedAndFilled) {
         TPageHarness page(kPage);
         TDrawShape shape = MakeShape(type);
         EXPECT_EQ(ContentLines(page.Render(shape)),
-                  (Lines{"0.0 0.0 1.0 RG", "1.5 w", "[] 0 d", "0.0 1.0 0.0 rg", Rect(TBox{}), "B"}));
+                  (Lines{"0.0 0.0 1.0 RG", "1.5 w", "[] 0 d", "0.0 1.0 0.0 rg", kRect, "B"}));
     }
 }
 
@@ -78,7 +75,7 @@ TEST(RenderShape, ClearBrushOnlyStrokes) {
     shape.Brush.Style = bsClear;
     shape.Pen.Style = psDot;
     EXPECT_EQ(ContentLines(page.Render(shape)),
-              (Lines{"0.0 0.0 1.0 RG", "1.5 w", "[ 2 2 ] 0 d", "0.0 1.0 0.0 rg", Rect(TBox{}), "S"}));
+              (Lines{"0.0 0.0 1.0 RG", "1.5 w", "[ 2 2 ] 0 d", "0.0 1.0 0.0 rg", kRect, "S"}));
 }
 
 TEST(RenderShape, ClearPenTakesTheBrushColour) {
@@ -88,7 +85,7 @@ TEST(RenderShape, ClearPenTakesTheBrushColour) {
         TDrawShape shape = MakeShape(stRectangle);
         shape.Pen.Style = psClear;
         EXPECT_EQ(ContentLines(page.Render(shape)),
-                  (Lines{"0.0 1.0 0.0 RG", "0.0 w", "[] 0 d", "0.0 1.0 0.0 rg", Rect(TBox{}), "B"}));
+                  (Lines{"0.0 1.0 0.0 RG", "0.0 w", "[] 0 d", "0.0 1.0 0.0 rg", kRect, "B"}));
         EXPECT_EQ(shape.Pen.Color, shape.Brush.Color);
     }
     // Ellipse: only the colour is replaced, the width still comes from the pen.
@@ -116,19 +113,27 @@ TEST(RenderShape, BothClearWritesNothing) {
 TEST(RenderShape, RoundedAndEllipticFiguresUseTheCanvasCurves) {
     const TBox b;
     const Lines style{"0.0 0.0 1.0 RG", "1.5 w", "[] 0 d", "0.0 1.0 0.0 rg"};
+    // The path starts where the canvas's figure starts: an eighth of the shorter side in from
+    // the top-left corner, or at the top of the ellipse.
     struct {
         TShapeType type;
         Lines path;
+        const char* start;
     } cases[] = {
-        {stRoundRect, CanvasPath([&](TPDFCanvas& c) { c.RoundRectangle(b.X, b.Y, b.W, b.H); })},
-        {stRoundSquare, CanvasPath([&](TPDFCanvas& c) { c.RoundRectangle(b.X, b.Y, b.W, b.H); })},
-        {stEllipse, CanvasPath([&](TPDFCanvas& c) { c.Ellipse(b.X, b.Y, b.W, b.H); })},
-        {stCircle, CanvasPath([&](TPDFCanvas& c) { c.Ellipse(b.X, b.Y, b.W, b.H); })},
+        {stRoundRect, CanvasPath([&](TPDFCanvas& c) { c.RoundRectangle(b.X, b.Y, b.W, b.H); }),
+         "85.500046 697.999922 m"},
+        {stRoundSquare, CanvasPath([&](TPDFCanvas& c) { c.RoundRectangle(b.X, b.Y, b.W, b.H); }),
+         "85.500046 697.999922 m"},
+        {stEllipse, CanvasPath([&](TPDFCanvas& c) { c.Ellipse(b.X, b.Y, b.W, b.H); }), "180.000097 697.999922 m"},
+        {stCircle, CanvasPath([&](TPDFCanvas& c) { c.Ellipse(b.X, b.Y, b.W, b.H); }), "180.000097 697.999922 m"},
     };
     for (const auto& c : cases) {
         TPageHarness page(kPage);
         TDrawShape shape = MakeShape(c.type);
-        EXPECT_EQ(ContentLines(page.Render(shape)), Concat(Concat(style, c.path), Lines{"B"})) << int(c.type);
+        const Lines lines = ContentLines(page.Render(shape));
+        EXPECT_EQ(lines, Concat(Concat(style, c.path), Lines{"B"})) << int(c.type);
+        ASSERT_GT(lines.size(), style.size()) << int(c.type);
+        EXPECT_EQ(lines[style.size()], c.start) << int(c.type);
     }
     // Corner radii of the command do not change the canvas's own corners.
     TPageHarness a(kPage), bPage(kPage);
