@@ -51,33 +51,26 @@ private:
     std::vector<const TPDFRendererClass*> FSaved;
 };
 
+// A command of the class in the box (millimetres), 5 mm high.
+template <typename T>
+std::unique_ptr<T> InBox(double left, double top, double width) {
+    auto command = std::make_unique<T>();
+    command->Left = Mm(left);
+    command->Top = Mm(top);
+    command->Width = Mm(width);
+    command->Height = Mm(5);
+    return command;
+}
+
 // Pages of lines, shapes and table cells: one registry lookup per command.
 void AddPages(testing_support::TImageJob& job) {
     for (int p = 0; p < 8; ++p) {
         job.AddPage();
         for (int i = 0; i < 40; ++i) {
-            const int top = Mm(10 + 6 * i);
-            auto line = std::make_unique<TDrawLine>();
-            line->Left = Mm(10);
-            line->Top = top;
-            line->Width = Mm(60);
-            line->Height = Mm(5);
-            line->LineStyle = i % 2 ? lsDouble : lsSingle;
-            job.Add(std::move(line));
-            auto shape = std::make_unique<TDrawShape>();
-            shape->Left = Mm(80);
-            shape->Top = top;
-            shape->Width = Mm(30);
-            shape->Height = Mm(5);
-            shape->ShapeType = i % 3 ? stRectangle : stEllipse;
-            job.Add(std::move(shape));
-            auto cell = std::make_unique<TDrawTableGridCell>();
-            cell->Left = Mm(120);
-            cell->Top = top;
-            cell->Width = Mm(40);
-            cell->Height = Mm(5);
-            cell->Border.BorderPositions = {bpLeft, bpBottom};
-            job.Add(std::move(cell));
+            const double top = 10 + 6 * i;
+            job.Add(InBox<TDrawLine>(10, top, 60)).LineStyle = i % 2 ? lsDouble : lsSingle;
+            job.Add(InBox<TDrawShape>(80, top, 30)).ShapeType = i % 3 ? stRectangle : stEllipse;
+            job.Add(InBox<TDrawTableGridCell>(120, top, 40)).Border.BorderPositions = {bpLeft, bpBottom};
         }
     }
 }
