@@ -123,26 +123,23 @@ void TPDFRendererImage::ProcessImage(int pictureWidth, int pictureHeight) {
     const double bh = TPDFUtils::MicronsToPoints(image.Height);
     const double bb = RoundTo2(FPageHeight - (top + bh));
 
-    if (!image.Stretch) {
-        FImageWidth = sw;
-        FImageHeight = sh;
-        FImageLeft = image.AlignHorizontal == ahCenter  ? bx + bw / 2 - sw / 2
-                     : image.AlignHorizontal == ahRight ? bx + bw - sw
+    // A picture of w x h aligned in the box; topBottom is its bottom when it sits at the top.
+    auto place = [&](double w, double h, double topBottom) {
+        FImageWidth = w;
+        FImageHeight = h;
+        FImageLeft = image.AlignHorizontal == ahCenter  ? bx + bw / 2 - w / 2
+                     : image.AlignHorizontal == ahRight ? bx + bw - w
                                                         : bx;
-        FImageBottom = image.AlignVertical == avCenter   ? bb + bh / 2 - sh / 2
+        FImageBottom = image.AlignVertical == avCenter   ? bb + bh / 2 - h / 2
                        : image.AlignVertical == avBottom ? bb
-                                                         : RoundTo2(FPageHeight - (top + sh));
+                                                         : topBottom;
+    };
+    if (!image.Stretch) {
+        place(sw, sh, RoundTo2(FPageHeight - (top + sh)));
     } else if (image.MaintainAspectRatio) {
         const double r = sw > 0 && sh > 0 ? std::min(bw / sw, bh / sh) : 0.0;
         const double aw = sw * r, ah = sh * r;
-        FImageWidth = aw;
-        FImageHeight = ah;
-        FImageLeft = image.AlignHorizontal == ahCenter  ? bx + bw / 2 - aw / 2
-                     : image.AlignHorizontal == ahRight ? bx + bw - aw
-                                                        : bx;
-        FImageBottom = image.AlignVertical == avCenter   ? bb + bh / 2 - ah / 2
-                       : image.AlignVertical == avBottom ? bb
-                                                         : bb + bh - ah;
+        place(aw, ah, bb + bh - ah);
     } else {
         FImageWidth = bw;
         FImageHeight = bh;
