@@ -11,37 +11,46 @@
 #include <filesystem>
 #include <string>
 
-#include "pdf/core/TOutlineDrawCommand.h"
 #include "bench/ChildRun.h"
-#include "pdf/core/TPDFDevice.h"
+#include "pdf/core/TOutlineDrawCommand.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPage.h"
 #include "platform/Stream.h"
-#include "reports/engine/TPageFile.h"
+#include "reports/engine/IPageSource.h"
+#include "reports/engine/PrintPages.h"
 
 namespace {
 
 constexpr int kOutlinesPerPage = 40;
 
-pdf::TPage MakePage(int pageNo, bool outlines) {
-    pdf::TPage page;
-    page.AbsolutePageNo = pageNo;
-    if (outlines)
-        for (int i = 0; i < kOutlinesPerPage; ++i) page.AddDrawCommand(std::make_unique<pdf::TOutlineDrawCommand>());
-    return page;
-}
+// Pages made one at a time as the device asks for them, as the engine makes them.
+class TMadePages : public reports::IPageSource {
+public:
+    TMadePages(int pages, bool outlines) : FPages(pages), FOutlines(outlines) {}
+
+    const std::string& Device() const override { return FDevice; }
+    const pdf::TPDFSettings& PDFSettings() const override { return FSettings; }
+    pdf::TPage* NextPage() override {
+        if (FPageNo == FPages) return nullptr;
+        FPage = pdf::TPage();
+        FPage.AbsolutePageNo = ++FPageNo;
+        if (FOutlines)
+            for (int i = 0; i < kOutlinesPerPage; ++i) FPage.AddDrawCommand(std::make_unique<pdf::TOutlineDrawCommand>());
+        return &FPage;
+    }
+
+private:
+    std::string FDevice = "PDF";
+    pdf::TPDFSettings FSettings;
+    int FPages;
+    bool FOutlines;
+    int FPageNo = 0;
+    pdf::TPage FPage;
+};
 
 void RunDevice(int pages, bool outlines, const std::string& out) {
-    pdf::TPDFDevice device;
-    pdf::TPDFSettings settings;
-    device.SetPDFSettings(settings);
-    device.SetFileName(out);
-    device.StartJob();
-    for (int i = 1; i <= pages; ++i) {
-        pdf::TPage page = MakePage(i, outlines);
-        device.ReceivePage(page);
-    }
-    device.EndJob();
+    TMadePages source(pages, outlines);
+    reports::PrintPages(source, out);
 }
 
 void RunPageFile(int pages, bool outlines, const std::string& folder, const std::string& out) {
@@ -54,13 +63,7 @@ void RunPageFile(int pages, bool outlines, const std::string& folder, const std:
     std::string file = folder + "/pages.json";
     platform::WriteFileBytes(file, json);
 
-    reports::TPageFile pageFile = reports::TPageFile::LoadFromFile(file);
-    pdf::TPDFDevice device;
-    device.SetPDFSettings(pageFile.PDFSettings());
-    device.SetFileName(out);
-    device.StartJob();
-    for (auto& p : pageFile.Pages()) device.ReceivePage(p);
-    device.EndJob();
+    reports::PrintPageFile(file, out);
 }
 
 bench::TResult RunCase(bool viaPageFile, int pages, bool outlines, const std::string& folder) {

@@ -1,14 +1,9 @@
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "app/cli/Commands.h"
-#include "pdf/core/DeviceRegistry.h"
-#include "pdf/core/TDevice.h"
-#include "pdf/core/TDeviceClass.h"
-#include "pdf/core/TPDFDevice.h"
-#include "reports/engine/TPageFile.h"
+#include "reports/engine/PrintPages.h"
 
 namespace app {
 
@@ -52,27 +47,9 @@ int CmdPrint(int argc, char** argv) {
         return 2;
     }
 
-    // Read everything before the output file exists.
-    reports::TPageFile file = reports::TPageFile::LoadFromFile(pagesFile);
-
-    const pdf::TDeviceClass* deviceClass = pdf::FindDeviceClass(file.Device());
-    std::unique_ptr<pdf::TDevice> device = deviceClass->Create();
-    auto* pdfDevice = dynamic_cast<pdf::TPDFDevice*>(device.get());
-    if (!pdfDevice) {
-        std::fprintf(stderr, "gerador-pdf-cli print: device \"%s\" does not write PDF files\n", file.Device().c_str());
-        return 1;
-    }
-    pdfDevice->SetFileName(outFile);
-    pdfDevice->SetPDFSettings(file.PDFSettings());
-    try {
-        pdfDevice->StartJob();
-        for (auto& page : file.Pages()) pdfDevice->ReceivePage(page);
-        pdfDevice->EndJob();
-    } catch (...) {
-        pdfDevice->CancelJob();  // removes the partial file
-        throw;
-    }
-    std::printf("%zu page(s) written to %s\n", file.Pages().size(), outFile.c_str());
+    // The whole page file is read and checked before the output file exists.
+    const std::size_t pages = reports::PrintPageFile(pagesFile, outFile);
+    std::printf("%zu page(s) written to %s\n", pages, outFile.c_str());
     return 0;
 }
 

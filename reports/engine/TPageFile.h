@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdf/core/TPage.h"
+#include "reports/engine/IPageSource.h"
 
 namespace pdf {
 class TPDFSettings;
@@ -16,10 +17,11 @@ namespace reports {
 // A print job as JSON (the page-file format): the device name, the report's
 // PDF settings and the pages of draw commands. The whole file is read and
 // checked before anything is printed; every fault raises EPageFileError.
-class TPageFile {
+// As a page source it hands out the pages read, first to last, once.
+class TPageFile : public IPageSource {
 public:
     TPageFile();
-    ~TPageFile();
+    ~TPageFile() override;
     TPageFile(TPageFile&&) noexcept;
     TPageFile& operator=(TPageFile&&) noexcept;
 
@@ -30,16 +32,19 @@ public:
                                     const std::string& baseFolder);
 
     // The DeviceName of the device class: "PDF" (default) or "PDFA".
-    const std::string& Device() const { return FDevice; }
+    const std::string& Device() const override { return FDevice; }
     // The report's settings, with the file's values applied through their setters in order.
     pdf::TPDFSettings& PDFSettings() { return *FPDFSettings; }
+    const pdf::TPDFSettings& PDFSettings() const override { return *FPDFSettings; }
     std::vector<pdf::TPage>& Pages() { return FPages; }
     const std::vector<pdf::TPage>& Pages() const { return FPages; }
+    pdf::TPage* NextPage() override { return FNextPage < FPages.size() ? &FPages[FNextPage++] : nullptr; }
 
 private:
     std::string FDevice = "PDF";
     std::unique_ptr<pdf::TPDFSettings> FPDFSettings;
     std::vector<pdf::TPage> FPages;
+    std::size_t FNextPage = 0;
 };
 
 }  // namespace reports
