@@ -1,6 +1,7 @@
-// Ticks per second of the request poller on the embedded database with a
-// trivial report job, and the cost of one tick's database work (the queue
-// query and the recording), so that a real job's time can be told apart.
+// Ticks per second of the request poller on the embedded database with the
+// trivial report job, driven as `serve --until-idle --interval 0` drives it,
+// and the cost of one tick's database work (the queue query and the
+// recording), so that a real job's time can be told apart.
 //
 // usage: bench_poller [PENDING [HANDLED]]   (default: 1000 pending; 0 and 100000 handled)
 
@@ -11,15 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "data/TConexao.h"
-#include "data/TGerenciar_Tabelas.h"
+#include "data/TDM.h"
 #include "data/TQuery.h"
-#include "platform/Clock.h"
 #include "reports/Atualizar_Gerar_PDF.h"
 #include "reports/IPollerView.h"
-#include "reports/TFilaPDFPoller.h"
-#include "reports/TPollerTimer.h"
-#include "reports/TTrivialReportJob.h"
+#include "reports/TPollerService.h"
 
 namespace {
 
@@ -41,9 +38,8 @@ void Exec(data::TConexao& c, const std::string& sql, std::vector<data::TParam> p
     q.ExecSQL();
 }
 
-// The program's tables, the messaging program's request table and the rows.
+// The messaging program's request table and the rows.
 void Seed(data::TConexao& c, long pending, long handled) {
-    data::TGerenciar_Tabelas(c).Tabelas();
     Exec(c, "CREATE TABLE CV_PRINCIPAL.CV_Whatsapp_Gerar_PDF (Ordem INTEGER PRIMARY KEY AUTOINCREMENT, "
             "Ordem_Fila int, Data_Hora datetime, Data_Hora_Gerado datetime, Caminho_PDF varchar(250))");
     Exec(c, "ALTER TABLE CV_PRINCIPAL.CV_Whatsapp_Fila ADD COLUMN ID_Relatorio int");
@@ -69,12 +65,18 @@ void Run(long pending, long handled) {
         std::exit(1);
     }
     {
-        data::TConnectionSettings s;
-        s.Provider = data::TConnectionSettings::TProvider::SQLite;
-        s.Server = folder;
-        s.Database = "T8_Real";
-        data::TConexao conexao(s);
-        conexao.Open();
+        TCountingView view;
+        reports::TPollerService::TOptions options;
+        options.IntervalMs = 0;
+        options.UntilIdle = true;
+        options.ProgramFileName = folder + "/bench_poller";
+        reports::TPollerService service(options, view);
+        reports::TPollerService::TConnection connection;
+        connection.Kind = reports::TPollerService::TConnection::TKind::SQLite;
+        connection.Target = folder;
+        service.Connect(connection);
+        service.MaintainTables();
+        data::TConexao& conexao = service.DM().Conexao;
         Seed(conexao, pending, handled);
 
         // The queue query alone, on the full backlog.
@@ -87,18 +89,20 @@ void Run(long pending, long handled) {
         }
         const double selectUs = Microseconds(TClock::now() - start) / probes;
 
-        // Whole ticks with the trivial job until the backlog is empty.
-        reports::TTrivialReportJob job("/var/lib/corvalis/PDF/PDF240101120000.PDF");
-        reports::TPollerTimer timer(platform::SteadyClock(), reports::TFilaPDFPoller::kIntervalMs);
-        TCountingView view;
-        reports::TFilaPDFPoller poller(conexao, job, timer, view);
+        // Whole ticks with the trivial job until the backlog is empty; one wait before each tick.
+        service.StartPolling();
         long ticks = 0;
         start = TClock::now();
-        do {
-            poller.TimeFilaPDFTimer();
+        const auto end = service.Run([&](std::int64_t) {
             ++ticks;
-        } while (poller.LastTickHadRequest());
+            return false;
+        });
         const double tickUs = Microseconds(TClock::now() - start) / ticks;
+        if (end != reports::TPollerService::TRunEnd::Idle) {
+            std::fprintf(stderr, "bench_poller: polling did not end idle\n");
+            std::exit(1);
+        }
+        const long lines = view.Lines;
 
         // The recording alone (on rows already handled: the same statements).
         const int records = 200;
@@ -109,12 +113,12 @@ void Run(long pending, long handled) {
 
         // An idle tick: the queue query finds nothing.
         start = TClock::now();
-        for (int i = 0; i < probes; ++i) poller.TimeFilaPDFTimer();
+        for (int i = 0; i < probes; ++i) service.Tick();
         const double idleUs = Microseconds(TClock::now() - start) / probes;
 
         std::printf("pending %6ld, handled %7ld: %8.0f ticks/s (%7.1f us per tick, %ld log lines); "
-                    "queue query %7.1f us, recording %7.1f us, idle tick %7.1f us, job calls %d\n",
-                    pending, handled, 1e6 / tickUs, tickUs, view.Lines, selectUs, recordUs, idleUs, job.Calls());
+                    "queue query %7.1f us, recording %7.1f us, idle tick %7.1f us\n",
+                    pending, handled, 1e6 / tickUs, tickUs, lines, selectUs, recordUs, idleUs);
     }
     std::filesystem::remove_all(folder);
 }

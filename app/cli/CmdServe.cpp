@@ -1,21 +1,15 @@
 #include <signal.h>
 #include <time.h>
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "app/cli/Commands.h"
-#include "data/TDM.h"
-#include "data/TGerenciar_Tabelas.h"
-#include "platform/Clock.h"
 #include "reports/IPollerView.h"
-#include "reports/TFilaPDFPoller.h"
-#include "reports/TPollerTimer.h"
-#include "reports/TTrivialReportJob.h"
+#include "reports/TPollerService.h"
 
 namespace app {
 
@@ -75,9 +69,11 @@ bool ReadPassword(const std::string& file, std::string& password) {
 }  // namespace
 
 int CmdServe(int argc, char** argv) {
-    std::string sqliteFolder, odbcServer, user = "sa", passwordFile, odbcDriver = "FreeTDS", job;
-    long intervalMs = reports::TFilaPDFPoller::kIntervalMs;
-    bool untilIdle = false;
+    using TConnection = reports::TPollerService::TConnection;
+    std::string sqliteFolder, odbcServer, passwordFile, job;
+    TConnection connection;
+    reports::TPollerService::TOptions options;
+    long intervalMs = options.IntervalMs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& target) {
@@ -89,7 +85,7 @@ int CmdServe(int argc, char** argv) {
             std::fputs(kServeUsage, stdout);
             return 0;
         } else if (arg == "--until-idle") {
-            untilIdle = true;
+            options.UntilIdle = true;
         } else if (arg == "--interval") {
             std::string text;
             char* end = nullptr;
@@ -98,9 +94,9 @@ int CmdServe(int argc, char** argv) {
         } else {
             std::string* target = arg == "--sqlite"          ? &sqliteFolder
                                   : arg == "--odbc"          ? &odbcServer
-                                  : arg == "--user"          ? &user
+                                  : arg == "--user"          ? &connection.User
                                   : arg == "--password-file" ? &passwordFile
-                                  : arg == "--odbc-driver"   ? &odbcDriver
+                                  : arg == "--odbc-driver"   ? &connection.ODBCDriver
                                   : arg == "--job"           ? &job
                                                              : nullptr;
             if (!target) return UsageError("unknown argument \"" + arg + "\"");
@@ -108,26 +104,29 @@ int CmdServe(int argc, char** argv) {
         }
     }
     if (sqliteFolder.empty() == odbcServer.empty()) return UsageError("give either --sqlite DIR or --odbc SERVER");
-    if (job != "trivial")
+    if (!reports::TPollerService::HasJob(job))
         return UsageError("the report engine is not part of this build; --job trivial runs the poller without it");
+    options.Job = job;
+    options.IntervalMs = intervalMs;
 
-    data::TDM dm;
-    auto settings = dm.Conexao.Settings();
-    settings.Database = "T8_Real";
     if (!sqliteFolder.empty()) {
-        settings.Provider = data::TConnectionSettings::TProvider::SQLite;
-        settings.Server = sqliteFolder;
+        connection.Kind = TConnection::TKind::SQLite;
+        connection.Target = sqliteFolder;
     } else {
-        settings.Provider = data::TConnectionSettings::TProvider::SQLServer;
-        settings.Server = odbcServer;
-        settings.Username = user;
-        settings.ODBCDriver = odbcDriver;
-        if (!passwordFile.empty() && !ReadPassword(passwordFile, settings.Password)) {
-            std::fprintf(stderr, "gerador-pdf-cli serve: cannot read the password file \"%s\"\n", passwordFile.c_str());
-            return 2;
+        connection.Kind = TConnection::TKind::ODBC;
+        connection.Target = odbcServer;
+        if (!passwordFile.empty()) {
+            std::string password;
+            if (!ReadPassword(passwordFile, password)) {
+                std::fprintf(stderr, "gerador-pdf-cli serve: cannot read the password file \"%s\"\n",
+                             passwordFile.c_str());
+                return 2;
+            }
+            connection.Password = std::move(password);
         }
     }
-    dm.Conexao.SetSettings(settings);
+    TStdoutView view;
+    reports::TPollerService service(options, view);
 
     // The stop signals wait until the loop asks for them, never cutting a tick short.
     sigset_t stopSignals;
@@ -137,46 +136,43 @@ int CmdServe(int argc, char** argv) {
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        dm.Conexao.Open();
+        service.Connect(connection);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gerador-pdf-cli serve: cannot connect to the database: %s\n", e.what());
         return 1;
     }
     try {
-        data::TGerenciar_Tabelas(dm.Conexao).Tabelas();
+        service.MaintainTables();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gerador-pdf-cli serve: the table maintenance failed: %s\n", e.what());
         return 1;
     }
 
-    reports::TTrivialReportJob reportJob;
-    reports::TPollerTimer timer(platform::SteadyClock(), intervalMs);
-    TStdoutView view;
-    reports::TFilaPDFPoller poller(dm.Conexao, reportJob, timer, view);
-    timer.SetEnabled(true);
+    service.StartPolling();
     std::fprintf(stderr, "gerador-pdf-cli serve: polling every %ld ms\n", intervalMs);
 
-    for (;;) {
-        if (!timer.Enabled()) {
-            std::fputs("gerador-pdf-cli serve: polling stopped: the connection is closed\n", stderr);
-            return 1;
-        }
-        std::int64_t wait = timer.DueAtMs() - platform::SteadyClock().NowMs();
-        if (wait < 0) wait = 0;
-        timespec timeout{static_cast<time_t>(wait / 1000), static_cast<long>(wait % 1000) * 1000000L};
-        int signal = sigtimedwait(&stopSignals, nullptr, &timeout);
-        if (signal == SIGINT || signal == SIGTERM) {
-            std::fprintf(stderr, "gerador-pdf-cli serve: stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    int stopSignal = 0;
+    const auto end = service.Run([&](std::int64_t ms) {
+        timespec timeout{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+        const int signal = sigtimedwait(&stopSignals, nullptr, &timeout);
+        if (signal != SIGINT && signal != SIGTERM) return false;
+        stopSignal = signal;
+        return true;
+    });
+    switch (end) {
+        case reports::TPollerService::TRunEnd::Stopped:
+            std::fprintf(stderr, "gerador-pdf-cli serve: stopped by %s\n", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
             return 0;
-        }
-        if (!timer.Due()) continue;  // woken early
-        poller.TimeFilaPDFTimer();
-        if (untilIdle && timer.Enabled() && !poller.LastTickHadRequest()) {
-            if (!poller.LastTickError().empty()) return 1;
+        case reports::TPollerService::TRunEnd::Idle:
             std::fputs("gerador-pdf-cli serve: no pending request, stopping\n", stderr);
             return 0;
-        }
+        case reports::TPollerService::TRunEnd::Failed:
+            return 1;
+        case reports::TPollerService::TRunEnd::ConnectionClosed:
+            break;
     }
+    std::fputs("gerador-pdf-cli serve: polling stopped: the connection is closed\n", stderr);
+    return 1;
 }
 
 }  // namespace app

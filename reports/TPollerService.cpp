@@ -1,0 +1,97 @@
+#include "reports/TPollerService.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "data/TDM.h"
+#include "data/TGerenciar_Tabelas.h"
+#include "platform/Clock.h"
+#include "platform/Exception.h"
+#include "reports/TFilaPDFPoller.h"
+#include "reports/TPollerTimer.h"
+#include "reports/TTrivialReportJob.h"
+
+namespace reports {
+
+static_assert(TPollerService::TOptions{}.IntervalMs == TFilaPDFPoller::kIntervalMs);
+
+namespace {
+
+std::unique_ptr<data::TDM> MakeDM(const std::string& programFileName) {
+    return programFileName.empty() ? std::make_unique<data::TDM>() : std::make_unique<data::TDM>(programFileName);
+}
+
+}  // namespace
+
+TPollerService::TPollerService(TOptions options, IPollerView& view)
+    : FOptions(std::move(options)),
+      FClock(FOptions.Clock ? *FOptions.Clock : platform::SteadyClock()),
+      FView(view),
+      FDM(MakeDM(FOptions.ProgramFileName)) {
+    if (!HasJob(FOptions.Job)) throw platform::Exception("unknown report job \"" + FOptions.Job + "\"");
+    FJob = std::make_unique<TTrivialReportJob>();
+}
+
+TPollerService::~TPollerService() = default;
+
+bool TPollerService::HasJob(const std::string& name) { return name == "trivial"; }
+
+void TPollerService::Connect(const TConnection& connection) {
+    auto settings = FDM->Conexao.Settings();
+    settings.Database = "T8_Real";
+    settings.Server = connection.Target;
+    if (connection.Kind == TConnection::TKind::SQLite) {
+        settings.Provider = data::TConnectionSettings::TProvider::SQLite;
+    } else {
+        settings.Provider = data::TConnectionSettings::TProvider::SQLServer;
+        settings.Username = connection.User;
+        settings.ODBCDriver = connection.ODBCDriver;
+        if (connection.Password) settings.Password = *connection.Password;
+    }
+    FDM->Conexao.SetSettings(settings);
+    FDM->Conexao.Open();
+}
+
+bool TPollerService::Connected() const { return FDM->Conexao.Connected(); }
+
+void TPollerService::MaintainTables() { data::TGerenciar_Tabelas(FDM->Conexao).Tabelas(); }
+
+void TPollerService::StartPolling() {
+    if (FPoller) throw std::logic_error("polling has already started");
+    FClockTimer = std::make_unique<TPollerTimer>(FClock, FOptions.IntervalMs);
+    Start(*FClockTimer);
+}
+
+void TPollerService::StartPolling(ITimer& windowTimer) {
+    if (FPoller) throw std::logic_error("polling has already started");
+    Start(windowTimer);
+}
+
+void TPollerService::Start(ITimer& timer) {
+    FPoller = std::make_unique<TFilaPDFPoller>(FDM->Conexao, *FJob, timer, FView);
+    timer.SetEnabled(true);
+}
+
+void TPollerService::Tick() {
+    if (!FPoller) throw std::logic_error("polling has not started");
+    FPoller->TimeFilaPDFTimer();
+}
+
+TPollerService::TRunEnd TPollerService::Run(const TWait& wait) {
+    if (!FClockTimer) throw std::logic_error("Run drives the clock timer: start polling without a window timer");
+    for (;;) {
+        if (!FClockTimer->Enabled()) return TRunEnd::ConnectionClosed;
+        if (wait(std::max<std::int64_t>(0, FClockTimer->DueAtMs() - FClock.NowMs()))) return TRunEnd::Stopped;
+        if (!FClockTimer->Due()) continue;  // woken early
+        Tick();
+        if (FOptions.UntilIdle && FClockTimer->Enabled() && !FPoller->LastTickHadRequest())
+            return FPoller->LastTickError().empty() ? TRunEnd::Idle : TRunEnd::Failed;
+    }
+}
+
+const TFilaPDFPoller& TPollerService::Poller() const {
+    if (!FPoller) throw std::logic_error("polling has not started");
+    return *FPoller;
+}
+
+}  // namespace reports
