@@ -13,9 +13,10 @@
 #include "pdf/text/TPDFFontResolver.h"
 #include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFFont.h"
-#include "platform/CodePage.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Unicode.h"
 
 using namespace pdf;
 using Clock = std::chrono::steady_clock;

@@ -2,14 +2,13 @@
 
 #include <sql.h>
 #include <sqlext.h>
-#include <strings.h>
 
-#include <cctype>
 #include <optional>
 #include <vector>
 
 #include "data/EDatabaseError.h"
 #include "data/SqlText.h"
+#include "platform/text/AsciiCase.h"
 
 namespace data {
 
@@ -137,9 +136,7 @@ TODBCConnection::~TODBCConnection() { Close(); }
 std::string TODBCConnection::ConnectionString(const TConnectionSettings& s) {
     if (!s.ConnectionString.empty()) return s.ConnectionString;
     std::string text = "DRIVER=" + Braced(s.ODBCDriver) + ";";
-    std::string driver = s.ODBCDriver;
-    for (char& c : driver) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool freeTDS = driver.find("freetds") != std::string::npos;
+    const bool freeTDS = platform::FindIgnoringCase(s.ODBCDriver, "FreeTDS") != std::string_view::npos;
     auto comma = s.Server.find(',');
     if (freeTDS && comma != std::string::npos) {
         // FreeTDS takes the port apart from the host.

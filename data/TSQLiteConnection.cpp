@@ -1,7 +1,6 @@
 #include "data/TSQLiteConnection.h"
 
 #include <sqlite3.h>
-#include <strings.h>
 
 #include <charconv>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "data/EDatabaseError.h"
 #include "data/SqlText.h"
+#include "platform/text/AsciiCase.h"
 
 namespace data {
 
@@ -63,7 +63,7 @@ std::string TSQLiteConnection::DatabaseFile(const std::string& folder, const std
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const auto file = entry.path().filename().string();
-        if (strcasecmp(file.c_str(), (name + kFileExtension).c_str()) == 0) return entry.path().string();
+        if (platform::SameTextIgnoringCase(file, name + kFileExtension)) return entry.path().string();
     }
     return (fs::path(folder) / (name + kFileExtension)).string();
 }
@@ -108,7 +108,7 @@ void TSQLiteConnection::UseDatabase(const std::string& name) {
 
 void TSQLiteConnection::Attach(const std::string& name) {
     for (const auto& attached : FAttached)
-        if (strcasecmp(attached.c_str(), name.c_str()) == 0) return;
+        if (platform::SameTextIgnoringCase(attached, name)) return;
     Execute("ATTACH DATABASE ? AS " + CheckSqlName(name), {TParam(DatabaseFile(FFolder, name))});
     FAttached.push_back(name);
     // Write-ahead logging lets the suite's other programs read while this one

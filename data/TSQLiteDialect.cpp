@@ -1,10 +1,9 @@
 #include "data/TSQLiteDialect.h"
 
-#include <strings.h>
-
 #include <cctype>
 
 #include "data/SqlText.h"
+#include "platform/text/AsciiCase.h"
 
 namespace data {
 
@@ -12,14 +11,9 @@ namespace {
 
 // Replaces every occurrence of `from` (matched without regard to case).
 std::string ReplaceNoCase(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t pos = 0; pos + from.size() <= text.size();) {
-        if (strncasecmp(text.c_str() + pos, from.c_str(), from.size()) == 0) {
-            text.replace(pos, from.size(), to);
-            pos += to.size();
-        } else {
-            ++pos;
-        }
-    }
+    for (std::size_t pos = platform::FindIgnoringCase(text, from); pos != std::string::npos;
+         pos = platform::FindIgnoringCase(text, from, pos + to.size()))
+        text.replace(pos, from.size(), to);
     return text;
 }
 
@@ -30,7 +24,7 @@ std::string Name(const std::string& database, const std::string& object) {
 }  // namespace
 
 std::string TSQLiteDialect::ColumnType(const std::string& typeText) {
-    if (strcasecmp(typeText.c_str(), "image") == 0) return "Blob";
+    if (platform::SameTextIgnoringCase(typeText, "image")) return "Blob";
     std::string type = ReplaceNoCase(typeText, "Varchar(Max)", "Text");
     return ReplaceNoCase(type, "GetDate()", std::string("(") + kNow + ")");
 }

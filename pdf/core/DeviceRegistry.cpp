@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "pdf/core/TDeviceClass.h"
+#include "platform/text/AsciiCase.h"
 
 namespace pdf {
 
@@ -17,15 +18,6 @@ struct TRegistry {
 TRegistry& Registry() {
     static TRegistry registry;
     return registry;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -46,7 +38,7 @@ const TDeviceClass* FindDeviceClass(std::string_view deviceName) {
     auto& r = Registry();
     std::lock_guard lock(r.Lock);
     for (const TDeviceClass* c : r.Classes)
-        if (SameText(c->DeviceName(), deviceName)) return c;
+        if (platform::SameTextIgnoringCase(c->DeviceName(), deviceName)) return c;
     return nullptr;
 }
 

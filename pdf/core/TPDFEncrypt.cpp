@@ -1,8 +1,8 @@
 #include "pdf/core/TPDFEncrypt.h"
 
 #include "pdf/core/TPDFUtils.h"
-#include "platform/CodePage.h"
 #include "platform/Crypto.h"
+#include "platform/text/CodePage.h"
 
 namespace pdf {
 

@@ -1,7 +1,8 @@
 #include "pdf/core/TPDFInfo.h"
 
 #include "pdf/core/TPDFUtils.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Unicode.h"
 
 namespace pdf {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "pdf/core/EPDFError.h"
-#include "platform/CodePage.h"
 #include "platform/Screen.h"
 #include "platform/Stream.h"
 #include "platform/Zlib.h"
+#include "platform/text/CodePage.h"
 
 namespace pdf::TPDFUtils {
 

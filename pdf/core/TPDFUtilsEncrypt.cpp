@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "pdf/core/TPDFUtils.h"
-#include "platform/CodePage.h"
 #include "platform/Crypto.h"
 #include "platform/Random.h"
 #include "platform/Stream.h"
+#include "platform/text/CodePage.h"
 
 namespace pdf::TPDFUtils {
 

@@ -8,15 +8,14 @@
 #include "pdf/core/TBrush.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPen.h"
-#include "platform/CodePage.h"
+#include "pdf/text/TPDFUtilsFonts.h"
 #include "platform/Screen.h"
 #include "platform/Stream.h"
+#include "platform/text/CodePage.h"
 
 namespace pdf {
 
 namespace {
-
-constexpr std::uint8_t kSymbolCharSet = 2;
 
 // Shortest text of up to 15 significant digits, "." as separator; used only
 // in comments, but still never a locale's comma.
@@ -63,37 +62,11 @@ void TPDFCanvas::Clear() {
 std::string TPDFCanvas::ExtToStr(double value) { return TPDFUtils::CanvasExtToStr(value); }
 
 std::string TPDFCanvas::ConvertUnicodeSymbolsToAnsi(std::string_view text) {
-    const std::u32string chars = platform::Utf8ToUtf32(text);
-    const int codePage = platform::AnsiCodePage();
-    std::string out;
-    out.reserve(chars.size());
-    auto lowBytes = [&out](char32_t c) {
-        if (c > 0xFFFF) {  // a surrogate pair: two UTF-16 units
-            char32_t v = c - 0x10000;
-            out += static_cast<char>((0xD800 + (v >> 10)) & 0xFF);
-            out += static_cast<char>((0xDC00 + (v & 0x3FF)) & 0xFF);
-        } else {
-            out += static_cast<char>(c & 0xFF);
-        }
-    };
-    const bool lowByteCodePage =
-        codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1252;
-    for (char32_t c : chars) {
-        if (lowByteCodePage) {
-            lowBytes(c);
-            continue;
-        }
-        std::string converted = platform::ToCodePage(platform::Utf32ToUtf8(std::u32string_view(&c, 1)), codePage);
-        if (converted == "?" && c != U'?')
-            lowBytes(c);
-        else
-            out += converted;
-    }
-    return out;
+    return TPDFUtils::ConvertUnicodeSymbolsToAnsi(text);
 }
 
 std::string TPDFCanvas::ToContentBytes(std::string_view text) const {
-    if (FCurrentFont.CharSet == kSymbolCharSet) return ConvertUnicodeSymbolsToAnsi(text);
+    if (FCurrentFont.CharSet == TPDFUtils::kSymbolCharSet) return ConvertUnicodeSymbolsToAnsi(text);
     return platform::ToAnsi(text);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Stream.h"
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "platform/text/Unicode.h"
 
 namespace pdf {
 
@@ -129,13 +130,13 @@ void TPDFCanvas::JustifyText(double x, double y, std::string_view text, const st
     WriteFont(FCurrentFont, text);
     EndText();
     const double baseline = (GetPageHeight() - y) - (alignFlag == kTextAlignBaseline ? 0.0 : FTextHeight);
-    const std::u16string units = TPDFUtils::Utf8ToUtf16(text);
+    const std::u16string units = platform::Utf8ToUtf16(text);
     double total = 0;
     std::size_t index = 0;
     for (std::size_t i = 0; i < units.size(); ++index) {
         // One character: a surrogate pair stays together.
         std::size_t n = (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size()) ? 2 : 1;
-        const std::string one = TPDFUtils::Utf16ToUtf8(std::u16string_view(units).substr(i, n));
+        const std::string one = platform::Utf16ToUtf8(std::u16string_view(units).substr(i, n));
         i += n;
         BeginText();
         TextPos(x + total, baseline);
@@ -164,7 +165,7 @@ void TPDFCanvas::SelectRotation(int angle, double x, double y) {
 
 void TPDFCanvas::AddCharacters(std::string_view text) {
     if (!FPDFXRef) return;
-    FPDFXRef->PDFFontManager().AddCharacters(FCurrentFontName, TPDFUtils::Utf8ToUtf16(text), FGlyphInput);
+    FPDFXRef->PDFFontManager().AddCharacters(FCurrentFontName, platform::Utf8ToUtf16(text), FGlyphInput);
 }
 
 }  // namespace pdf

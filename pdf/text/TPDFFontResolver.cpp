@@ -11,23 +11,18 @@
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Unicode.h"
 
 namespace pdf {
 
 namespace {
 
-std::string UpperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // Font names in the settings' lists compare without regard to case, as
 // font names do everywhere else.
 bool InList(const std::vector<std::string>& list, const std::string& name) {
-    const std::string key = UpperAscii(name);
-    return std::any_of(list.begin(), list.end(), [&](const std::string& entry) { return UpperAscii(entry) == key; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const std::string& entry) { return platform::SameTextIgnoringCase(entry, name); });
 }
 
 }  // namespace
@@ -85,17 +80,17 @@ std::string TPDFFontResolver::TextOperand(const TFont& font, std::u16string_view
     if (UsesGlyphForm(font, settings)) return TPDFUtils::UnicodeTextOperand(font, clean, glyphInput);
     // Escaped after the conversion: a symbol character such as U+F028, or the
     // second byte of a double-byte character, can become "(", ")" or "\".
-    return "(" + TPDFUtils::ProcessText(TPDFUtils::ConvertText(TPDFUtils::Utf16ToUtf8(clean), font.CharSet)) + ")";
+    return "(" + TPDFUtils::ProcessText(TPDFUtils::ConvertText(platform::Utf16ToUtf8(clean), font.CharSet)) + ")";
 }
 
 std::string TPDFFontResolver::TextOperand(const TFont& font, std::string_view utf8, const TPDFSettings& settings) {
-    return TextOperand(font, TPDFUtils::Utf8ToUtf16(utf8), settings, false);
+    return TextOperand(font, platform::Utf8ToUtf16(utf8), settings, false);
 }
 
 void TPDFFontResolver::VerifyUnicodeFont(TFont& font, std::string_view text) {
     const std::uint8_t charSet = font.CharSet;
     if (charSet != TPDFUtils::kSymbolCharSet) font.CharSet = TPDFUtils::kAnsiCharSet;
-    const std::u16string text16 = TPDFUtils::Utf8ToUtf16(text);
+    const std::u16string text16 = platform::Utf8ToUtf16(text);
     if (GlyphsPresent(font, text16)) return;
     // A candidate that is not installed leaves the scratch font as it was
     // (at first the default font), which is tried again in its place.
@@ -116,9 +111,8 @@ bool TPDFFontResolver::IsFontStylizable(const TFont& font, const TPDFSettings& s
     const std::string key = font.Name + "-" + style;
     if (std::find(FStylizeFontList.begin(), FStylizeFontList.end(), key) != FStylizeFontList.end()) return true;
     if (style.empty()) return false;
-    const std::string wanted = UpperAscii(style);
     for (const std::string& entry : TPDFUtils::FontStyleList(font)) {
-        if (UpperAscii(entry).find(wanted) != std::string::npos) {
+        if (platform::FindIgnoringCase(entry, style) != std::string_view::npos) {
             FStylizeFontList.push_back(key);
             return true;
         }

@@ -4,24 +4,17 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/CodePage.h"
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TBidiShaper.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Unicode.h"
 
 namespace pdf::TPDFUtils {
 
 namespace {
-
-std::string UpperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
 
 // "Bold" and "Italic" pieces of the three name forms, chosen by the style.
 std::string StyledName(const TFont& font, const char* boldItalic, const char* bold, const char* italic,
@@ -70,7 +63,7 @@ void SelectEmFont(platform::TMeasuringCanvas& canvas, const TFont& font) {
 
 std::string ProcessFontName(const TFont& font, bool isTrueType) {
     if (!isTrueType) {
-        const std::string upper = UpperAscii(font.Name);
+        const std::string upper = platform::UpperAscii(font.Name);
         std::string name = "Times-Roman";
         if (upper.find("COURIER") != std::string::npos)
             name = StyledName(font, "Courier-BoldOblique", "Courier-Bold", "Courier-Oblique", "Courier");
@@ -86,7 +79,7 @@ std::string ProcessFontName(const TFont& font, bool isTrueType) {
     if (source.find(' ') != std::string::npos && !source.empty() && source[0] >= 'a' && source[0] <= 'z') {
         bool wordStart = true;
         for (char& c : source) {
-            if (wordStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (wordStart) c = platform::UpperAscii(c);
             wordStart = c == ' ' || c == '_';
         }
     }
@@ -114,7 +107,7 @@ std::string ProcessFontName(const TFont& font, bool isTrueType) {
 }
 
 bool IsStandardFont(const TFont& font) {
-    const std::string upper = UpperAscii(font.Name);
+    const std::string upper = platform::UpperAscii(font.Name);
     return upper == "COURIER" || upper == "WINGDINGS" || upper == "ARIAL" || upper == "TIMES" || upper == "SYMBOL";
 }
 
@@ -135,13 +128,13 @@ bool IsUnicodeFont(const TFont& font, std::vector<std::string>& cache) {
 
 std::vector<std::string> FontStyleList(const TFont& font) {
     // Family names are at most 31 characters, as the platform stores them.
-    std::u16string family = Utf8ToUtf16(font.Name);
+    std::u16string family = platform::Utf8ToUtf16(font.Name);
     if (family.size() > 31) family.resize(31);
     std::vector<std::string> list;
-    for (const platform::TFontStyleEntry& face : platform::TFontCatalog::FamilyStyles(Utf16ToUtf8(family))) {
+    for (const platform::TFontStyleEntry& face : platform::TFontCatalog::FamilyStyles(platform::Utf16ToUtf8(family))) {
         const bool bold = face.Weight > platform::kWeightRegular;
         std::string style = face.Italic ? (bold ? "BOLD ITALIC" : "ITALIC") : (bold ? "BOLD" : "REGULAR");
-        if (list.empty() || !SameTextIgnoringCase(list.back(), style)) list.push_back(style);
+        if (list.empty() || !platform::SameTextIgnoringCase(list.back(), style)) list.push_back(style);
     }
     return list;
 }
@@ -171,7 +164,7 @@ std::string ProcessText(std::string_view text) {
 
 bool IsBidiText(std::u16string_view text) { return platform::TBidiShaper::IsRightToLeftText(text); }
 
-bool IsBidiText(std::string_view utf8) { return IsBidiText(std::u16string_view(Utf8ToUtf16(utf8))); }
+bool IsBidiText(std::string_view utf8) { return IsBidiText(std::u16string_view(platform::Utf8ToUtf16(utf8))); }
 
 int GetGlyphIDs(const platform::TMeasuringCanvas& canvas, std::u16string_view text, std::vector<std::uint16_t>& glyphs) {
     if (text.empty()) return 0;
@@ -251,7 +244,7 @@ std::string ConvertUnicodeSymbolsToAnsi(std::u16string_view text) {
         return out;
     }
     for (char16_t unit : text) {
-        std::string bytes = platform::ToAnsi(Utf16ToUtf8(std::u16string_view(&unit, 1)));
+        std::string bytes = platform::ToAnsi(platform::Utf16ToUtf8(std::u16string_view(&unit, 1)));
         if (bytes == "?" && unit != u'?') bytes = std::string(1, static_cast<char>(unit & 0xFF));
         out += bytes;
     }
@@ -259,7 +252,7 @@ std::string ConvertUnicodeSymbolsToAnsi(std::u16string_view text) {
 }
 
 std::string ConvertUnicodeSymbolsToAnsi(std::string_view utf8) {
-    return ConvertUnicodeSymbolsToAnsi(std::u16string_view(Utf8ToUtf16(utf8)));
+    return ConvertUnicodeSymbolsToAnsi(std::u16string_view(platform::Utf8ToUtf16(utf8)));
 }
 
 std::string StandardTextOperand(std::string_view utf8) { return "(" + ProcessText(utf8) + ")"; }
@@ -282,38 +275,7 @@ std::string UnicodeTextOperand(const TFont& font, std::u16string_view text, bool
 }
 
 std::string UnicodeTextOperand(const TFont& font, std::string_view utf8) {
-    return UnicodeTextOperand(font, std::u16string_view(Utf8ToUtf16(utf8)), false);
-}
-
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (char32_t c : platform::Utf8ToUtf32(utf8)) {
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text) {
-    std::u32string chars;
-    chars.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        chars += c;
-    }
-    return platform::Utf32ToUtf8(chars);
+    return UnicodeTextOperand(font, std::u16string_view(platform::Utf8ToUtf16(utf8)), false);
 }
 
 std::string Hex4(std::uint16_t value) {

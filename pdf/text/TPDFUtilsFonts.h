@@ -92,9 +92,6 @@ std::string StandardTextOperand(std::string_view utf8);
 std::string UnicodeTextOperand(const TFont& font, std::u16string_view text, bool glyphInput);
 std::string UnicodeTextOperand(const TFont& font, std::string_view utf8);
 
-// UTF-8 <-> UTF-16 (malformed UTF-8 becomes U+FFFD).
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view text);
 // Four upper-case hexadecimal digits.
 std::string Hex4(std::uint16_t value);
 

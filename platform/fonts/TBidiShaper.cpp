@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/fonts/FontText.h"
 #include "platform/fonts/TFontFace.h"
+#include "platform/text/Unicode.h"
 
 namespace platform {
 
@@ -31,7 +31,7 @@ bool TBidiShaper::IsRightToLeftChar(char32_t ch) {
 }
 
 bool TBidiShaper::IsRightToLeftText(std::u16string_view text) {
-    for (char32_t ch : fontdetail::DecodeUtf16(text).Chars)
+    for (char32_t ch : DecodeUtf16(text).Chars)
         if (IsRightToLeftChar(ch)) return true;
     return false;
 }
@@ -40,7 +40,7 @@ std::vector<TScriptRun> TBidiShaper::Layout(const TFontFace& face, std::u16strin
                                             double pixelsPerUnit, TBaseDirection baseDirection) {
     std::vector<TScriptRun> result;
     if (text.empty()) return result;
-    fontdetail::TCodePoints points = fontdetail::DecodeUtf16(text);
+    TCodePoints points = DecodeUtf16(text);
     const std::size_t n = points.Chars.size();
     std::vector<FriBidiChar> chars(points.Chars.begin(), points.Chars.end());
 

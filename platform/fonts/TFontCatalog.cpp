@@ -10,15 +10,12 @@
 #include <tuple>
 
 #include "platform/fonts/EFontError.h"
-#include "platform/fonts/FontText.h"
 #include "platform/fonts/TFontFace.h"
+#include "platform/text/AsciiCase.h"
 
 namespace platform {
 
 namespace {
-
-using fontdetail::LowerAscii;
-using fontdetail::SameFontName;
 
 // Windows families whose metric-compatible stand-ins are listed with the
 // installed families when fontconfig maps them to an installed face.
@@ -250,7 +247,7 @@ private:
                 std::vector<std::string> names = Families(font);
                 bool found = false;
                 for (const std::string& name : names)
-                    for (const std::string& wanted : strong) found = found || SameFontName(name, wanted);
+                    for (const std::string& wanted : strong) found = found || SameTextIgnoringCase(name, wanted);
                 try {
                     resolved->Face = &LoadFace(file, index, family);
                 } catch (const EFontError& e) {

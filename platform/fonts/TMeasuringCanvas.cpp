@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
-#include "platform/fonts/FontText.h"
 #include "platform/fonts/TFontCatalog.h"
 #include "platform/fonts/TFontFace.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/CodePageBytes.h"
+#include "platform/text/Unicode.h"
 
 namespace platform {
 
@@ -59,22 +60,10 @@ std::uint8_t SingleByte(std::uint16_t code) {
     return static_cast<std::uint8_t>(std::min<std::uint16_t>(code, 0xFF));
 }
 
-// The host's ANSI code page: the setting TELLARO_ANSI_CODEPAGE, else 1252.
-int HostCodePage() {
-    static const int codePage = [] {
-        const char* value = std::getenv("TELLARO_ANSI_CODEPAGE");
-        if (!value || !*value) return 1252;
-        char* end = nullptr;
-        long number = std::strtol(value, &end, 10);
-        return (*end == '\0' && number > 0 && number < 65536) ? static_cast<int>(number) : 1252;
-    }();
-    return codePage;
-}
-
 }  // namespace
 
 TMeasuringCanvas::TMeasuringCanvas(int pixelsPerInch)
-    : FPixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : kScreenPixelsPerInch), FDefaultCodePage(HostCodePage()) {}
+    : FPixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : kScreenPixelsPerInch), FDefaultCodePage(AnsiCodePage()) {}
 
 void TMeasuringCanvas::SetPixelsPerInch(int pixelsPerInch) {
     if (pixelsPerInch <= 0 || pixelsPerInch == FPixelsPerInch) return;
@@ -256,12 +245,8 @@ TMeasuringCanvas::TExtent TMeasuringCanvas::TextExtent(std::u16string_view text)
     TExtent extent;
     extent.cy = FTextMetric.tmHeight;
     std::int64_t width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t ch = text[i];
-        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t ch = NextUtf16Char(text, i);
         if (ch >= 0x590 && TBidiShaper::IsRightToLeftChar(ch)) {
             // Shaped text: its glyphs are what gets written.
             std::int64_t shaped = 0;
@@ -277,7 +262,7 @@ TMeasuringCanvas::TExtent TMeasuringCanvas::TextExtent(std::u16string_view text)
 }
 
 TMeasuringCanvas::TExtent TMeasuringCanvas::TextExtent(std::string_view utf8) const {
-    return TextExtent(std::u16string_view(fontdetail::Utf8ToUtf16(utf8)));
+    return TextExtent(std::u16string_view(Utf8ToUtf16(utf8)));
 }
 
 TMeasuringCanvas::TExtent TMeasuringCanvas::GlyphsExtent(std::span<const std::uint16_t> glyphs) const {
@@ -296,7 +281,7 @@ std::vector<int> TMeasuringCanvas::GetCharWidths(int firstCode, int lastCode) co
     firstCode = std::max(firstCode, 0);
     lastCode = std::min(lastCode, 255);
     if (lastCode < firstCode) return widths;
-    const std::array<char32_t, 256>* table = FCodePage ? &fontdetail::SingleByteTable(FCodePage) : nullptr;
+    const TCodePageBytes* table = FCodePage ? &CodePageBytes(FCodePage) : nullptr;
     widths.reserve(static_cast<std::size_t>(lastCode - firstCode + 1));
     for (int code = firstCode; code <= lastCode; ++code) {
         char32_t ch = table ? (*table)[code] : static_cast<char32_t>(code);
@@ -328,7 +313,7 @@ std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndices(std::u16string_view
 }
 
 std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndices(std::string_view utf8, bool markMissing) const {
-    return GetGlyphIndices(std::u16string_view(fontdetail::Utf8ToUtf16(utf8)), markMissing);
+    return GetGlyphIndices(std::u16string_view(Utf8ToUtf16(utf8)), markMissing);
 }
 
 const TFontUnicodeRanges& TMeasuringCanvas::GetFontUnicodeRanges() const {

@@ -41,8 +41,7 @@ public:
     void SetPixelsPerInch(int pixelsPerInch);
     // ANSI code page that the default character set (1) stands for: it gives
     // single-byte codes their characters and the reported character set.
-    // Starts as the host's: the environment variable TELLARO_ANSI_CODEPAGE,
-    // else 1252.
+    // Starts as the ANSI code page in force (AnsiCodePage in text/CodePage.h).
     int DefaultCodePage() const { return FDefaultCodePage; }
     void SetDefaultCodePage(int codePage);
 

@@ -8,8 +8,8 @@
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPen.h"
 #include "pdf/text/TPDFCanvas.h"
-#include "platform/CodePage.h"
 #include "platform/Stream.h"
+#include "platform/text/CodePage.h"
 #include "support/CommaLocale.h"
 #include "support/PageHarness.h"
 

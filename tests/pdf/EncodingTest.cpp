@@ -10,9 +10,9 @@
 #include "pdf/text/fonts/TPDFEncoding.h"
 #include "pdf/text/fonts/TPDFFont.h"
 #include "pdf/text/fonts/TPDFToUnicode.h"
-#include "platform/CodePage.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "platform/text/CodePage.h"
 #include "support/FontTables.h"
 #include "support/PdfObjects.h"
 

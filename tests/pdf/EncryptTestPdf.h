@@ -15,8 +15,8 @@
 #include "pdf/core/TPDFXObject.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/fonts/TPDFFont.h"
-#include "platform/CodePage.h"
 #include "platform/Stream.h"
+#include "platform/text/CodePage.h"
 
 namespace encrypt_test {
 

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/CodePageBytes.h"
 
 using namespace platform;
 
@@ -18,6 +19,8 @@ TEST(CodePage, Windows1252BytesAndMissingCharacters) {
         {"a中b", "a?b"},                     // not in the code page
         {"\xF0\x9F\x98\x80", "?"},          // emoji: one "?" for the whole character
         {"x\xFFy", "x?y"},                   // malformed UTF-8
+        {"x\xC0\xAFy", "x??y"},               // overlong "/": each byte is malformed
+        {"x\xE2\x82y", "x?y"},                // one "?" for a truncated sequence
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ToCodePage(c.utf8, 1252), c.bytes) << c.utf8;
@@ -42,10 +45,21 @@ TEST(CodePage, TheAnsiCodePageIsASetting) {
     SetAnsiCodePage(saved);
 }
 
-TEST(CodePage, Utf16AndScanning) {
-    EXPECT_EQ(Utf8ToUtf16BE("A€"), std::string("\x00\x41\x20\xAC", 4));
-    EXPECT_EQ(Utf8ToUtf16BE("\xF0\x9F\x98\x80"), std::string("\xD8\x3D\xDE\x00", 4));  // surrogate pair
-    EXPECT_TRUE(HasCharAbove("aŁ", 0xFF));
-    EXPECT_FALSE(HasCharAbove("aÿ", 0xFF));
-    EXPECT_EQ(Utf32ToUtf8(Utf8ToUtf32("Olá 中")), "Olá 中");
+TEST(CodePage, OneByteTableServesWidthsAndDecoding) {
+    struct {
+        int codePage;
+        unsigned char byte;
+        char32_t c;
+    } cases[] = {
+        {1252, 0x41, U'A'},   {1252, 0x80, U'€'},   {1251, 0xC6, U'Ж'},
+        {1252, 0x81, 0x81},   // undefined: the character of its own value
+        {1253, 0xAA, 0xAA},   // undefined in the Greek code page
+        {932, 0x81, 0},       // only leads a double-byte character
+        {932, 0xB1, 0xFF71},  // half-width katakana, one byte
+        {99999, 0xE9, 0xE9},  // a code page the system does not know
+    };
+    for (const auto& c : cases) EXPECT_EQ(CodePageBytes(c.codePage)[c.byte], c.c) << c.codePage << " " << int(c.byte);
+    EXPECT_EQ(FromCodePage("\x80\x81", 1252), "€\xC2\x81");
+    EXPECT_EQ(FromCodePage("\x81", 932), "\xEF\xBF\xBD");
+    EXPECT_THROW(FromCodePage("\xE9", 99999), Exception);
 }

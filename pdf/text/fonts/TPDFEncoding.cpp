@@ -3,8 +3,8 @@
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TFont.h"
 #include "pdf/text/TPDFUtilsFonts.h"
-#include "platform/CodePage.h"
 #include "platform/Stream.h"
+#include "platform/text/CodePage.h"
 
 namespace pdf {
 

@@ -11,6 +11,7 @@
 #include "pdf/text/fonts/TPDFFontWidths.h"
 #include "pdf/text/fonts/TPDFToUnicode.h"
 #include "platform/Stream.h"
+#include "platform/text/Unicode.h"
 
 namespace pdf {
 
@@ -64,7 +65,7 @@ void TPDFFont::AddCharacters(std::u16string_view text, bool glyphInput) {
     }
 }
 
-void TPDFFont::AddCharacters(std::string_view utf8) { AddCharacters(TPDFUtils::Utf8ToUtf16(utf8), false); }
+void TPDFFont::AddCharacters(std::string_view utf8) { AddCharacters(platform::Utf8ToUtf16(utf8), false); }
 
 void TPDFFont::Write(platform::TStream* outputStream, int objectNumber) {
     TPDFObject::Write(outputStream, objectNumber);

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "pdf/text/fonts/EPDFFontError.h"
-#include "platform/CodePage.h"
 #include "platform/fonts/EFontError.h"
 #include "platform/fonts/TFontSubsetter.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Unicode.h"
 
 namespace pdf::WinEmbedFont {
 
@@ -44,11 +45,7 @@ int GetNumFonts(const platform::TMeasuringCanvas& device) {
     return collection ? CollectionFontCount(*collection) : 1;
 }
 
-bool NonLatinFontName(std::string_view utf8Name) {
-    for (char32_t c : platform::Utf8ToUtf32(utf8Name))
-        if (c >= 256) return true;
-    return false;
-}
+bool NonLatinFontName(std::string_view utf8Name) { return platform::HasCharAbove(utf8Name, 0xFF); }
 
 int CollectionFontCount(std::string_view ttcfData) { return static_cast<int>(BigEndian(ttcfData, 8, 4)); }
 
