@@ -2,17 +2,12 @@
 // their bitmap, stretched into their box under a running name.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TDraw2DBarCode.h"
 #include "pdf/core/TDrawBarCode.h"
 #include "pdf/core/TDrawBorder.h"
 #include "pdf/core/TDrawRichText.h"
 #include "pdf/core/TFileDeviceUtils.h"
-#include "pdf/core/TPDFRendererManager.h"
-#include "pdf/graphics/TPDFRendererGeneric.h"
-#include "pdf/text/TPDFCanvas.h"
 #include "support/ImageJob.h"
 #include "support/PageHarness.h"
 #include "support/TestSupport.h"
@@ -26,13 +21,10 @@ namespace {
 using Lines = std::vector<std::string>;
 constexpr double kPage = kA4HeightPoints;
 
-std::string C(double v) { return TPDFCanvas::ExtToStr(v); }
-
-// The cm line of a picture stretched into the box (mm) without keeping its aspect.
-std::string StretchedCm(double left, double top, double width, double height) {
-    const double bottom = std::nearbyint((kPage - (MmPt(top) + MmPt(height))) * 100) / 100;
-    return C(MmPt(width)) + " 0 0 " + C(MmPt(height)) + " " + C(MmPt(left)) + " " + C(bottom) + " cm";
-}
+// The cm lines of pictures stretched into the boxes (mm) of the tests, without keeping their
+// aspect: the box's size, its left edge, its bottom rounded to two decimals.
+const char* const kCm20x30Size40x20 = "113.385888 0 0 56.692944 56.692944 700.16 cm";
+const char* const kCm100x50Size30x10 = "85.039416 0 0 28.346472 283.46472 671.81 cm";
 
 template <typename T>
 T Command(double left, double top, double width, double height, const std::string& bitmap) {
@@ -53,21 +45,15 @@ std::string Emf() {
     return emf;
 }
 
-TEST(GenericRenderer, ServesEveryCommandWithoutARendererOfItsOwn) {
-    for (const TDrawCommandClass* c : {TDrawRichText::StaticClass(), TDrawBarCode::StaticClass(),
-                                       TDraw2DBarCode::StaticClass(), TDrawBorder::StaticClass()})
-        EXPECT_EQ(TPDFRendererManager::GetRendererClass(c), TPDFRendererGeneric::StaticClass()) << c->ClassName();
-}
-
 TEST(GenericRenderer, BitmapsArePlacedStretchedInTheirBoxUnderARunningName) {
     TPageHarness page(kPage);
     const std::string png = PngOf(Filled(10, 5, MakeColor(0, 0, 0)));
     auto rich = Command<TDrawRichText>(20, 30, 40, 20, png);
-    EXPECT_EQ(ContentLines(page.Render(rich)), (Lines{"q", StretchedCm(20, 30, 40, 20), "/Generic1 Do", "Q"}));
+    EXPECT_EQ(ContentLines(page.Render(rich)), (Lines{"q", kCm20x30Size40x20, "/Generic1 Do", "Q"}));
     auto empty = Command<TDrawBarCode>(20, 30, 0, 20, png);  // no width: nothing, and no name used
     EXPECT_EQ(page.Render(empty), "");
     auto bar = Command<TDrawBarCode>(100, 50, 30, 10, png);
-    EXPECT_EQ(ContentLines(page.Render(bar)), (Lines{"q", StretchedCm(100, 50, 30, 10), "/Generic2 Do", "Q"}));
+    EXPECT_EQ(ContentLines(page.Render(bar)), (Lines{"q", kCm100x50Size30x10, "/Generic2 Do", "Q"}));
     // Sharing by name never joins them: each is its own picture.
     page.Settings().SetOptimizeImageExport(true);
     auto border = Command<TDrawBorder>(10, 10, 50, 50, png);
@@ -91,7 +77,7 @@ TEST(GenericRenderer, MetafilesWaitForTheMetafileReader) {
     // With its bitmap as well, the bitmap is drawn.
     auto both = Command<TDrawRichText>(20, 30, 40, 20, PngOf(Filled(4, 4, 0)));
     both.MetaFile.LoadFromBytes(Emf());
-    EXPECT_EQ(ContentLines(page.Render(both)), (Lines{"q", StretchedCm(20, 30, 40, 20), "/Generic2 Do", "Q"}));
+    EXPECT_EQ(ContentLines(page.Render(both)), (Lines{"q", kCm20x30Size40x20, "/Generic2 Do", "Q"}));
 }
 
 struct TPainted {
@@ -124,7 +110,7 @@ TEST(GenericRenderer, ACommandWithoutAMetafileIsPaintedOverWhiteAtTheQualitysSca
         EXPECT_EQ(TPainted::Scale, quality * 100);
         EXPECT_EQ(TPainted::Background, kWhite);
         ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[1], StretchedCm(20, 30, 40, 20));
+        EXPECT_EQ(lines[1], kCm20x30Size40x20);
     }
 }
 

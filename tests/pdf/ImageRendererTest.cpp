@@ -4,14 +4,8 @@
 // cannot be drawn.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TDrawImage.h"
-#include "pdf/core/TPDFRendererManager.h"
-#include "pdf/core/TPDFUtils.h"
-#include "pdf/graphics/TPDFRendererImage.h"
-#include "pdf/text/TPDFCanvas.h"
 #include "platform/graphics/EImageError.h"
 #include "support/ImageJob.h"
 #include "support/PageHarness.h"
@@ -19,7 +13,6 @@
 using namespace pdf;
 using testing_support::ContentLines;
 using testing_support::MakeImage;
-using testing_support::MmPt;
 using testing_support::TPageHarness;
 
 namespace {
@@ -27,63 +20,49 @@ namespace {
 using Lines = std::vector<std::string>;
 constexpr double kPage = testing_support::kA4HeightPoints;
 
-std::string C(double v) { return TPDFCanvas::ExtToStr(v); }
-std::string E(double v) { return TPDFUtils::ExtToStr(v); }
-double Round2(double v) { return std::nearbyint(v * 100) / 100; }
 
 std::string Png(int w, int h, platform::TColor color = platform::MakeColor(200, 30, 30)) {
     return testing_support::PngOf(testing_support::Filled(w, h, color));
 }
 
-std::string Cm(double w, double h, double left, double bottom) {
-    return C(w) + " 0 0 " + C(h) + " " + C(left) + " " + C(bottom) + " cm";
-}
-
-TEST(ImageRenderer, RegisteredForTDrawImage) {
-    EXPECT_EQ(TPDFRendererManager::GetRendererClass(TDrawImage::StaticClass()), TPDFRendererImage::StaticClass());
-}
-
 TEST(ImageRenderer, PlacementForEveryAlignmentStretchAndAspectRatio) {
-    // A 60 x 30 pixel picture (45 x 22.5 points) in a 40 x 20 mm box at (20, 30) mm.
-    const double sw = 45, sh = 22.5, bx = MmPt(20), top = MmPt(30), bw = MmPt(40), bh = MmPt(20);
-    const double bb = Round2(kPage - (top + bh));
-    const double r = std::min(bw / sw, bh / sh), aw = sw * r, ah = sh * r;
+    // A 60 x 40 pixel picture (45 x 30 points) in a 40 x 20 mm box at (20, 30) mm: the box is
+    // 113.385888 x 56.692944 points from x 56.692944, its bottom 700.16 points up the page
+    // (rounded to two decimals). With its aspect kept the picture is 85.039416 x 56.692944.
     struct TCase {
         bool Stretch, Aspect;
         TAlignHorizontalType H;
         TAlignVerticalType V;
-        double Left, Bottom, W, Ht;
+        const char* Cm;
     };
     const TCase cases[] = {
-        {false, false, ahLeft, avTop, bx, Round2(kPage - (top + sh)), sw, sh},
-        {false, false, ahCenter, avCenter, bx + bw / 2 - sw / 2, bb + bh / 2 - sh / 2, sw, sh},
-        {false, false, ahRight, avBottom, bx + bw - sw, bb, sw, sh},
-        {false, true, ahRight, avTop, bx + bw - sw, Round2(kPage - (top + sh)), sw, sh},  // aspect needs stretch
-        {true, true, ahLeft, avTop, bx, bb + bh - ah, aw, ah},
-        {true, true, ahCenter, avCenter, bx + bw / 2 - aw / 2, bb + bh / 2 - ah / 2, aw, ah},
-        {true, true, ahRight, avBottom, bx + bw - aw, bb, aw, ah},
-        {true, false, ahLeft, avTop, bx, bb, bw, bh},
-        {true, false, ahRight, avBottom, bx, bb, bw, bh},  // alignment ignored
+        {false, false, ahLeft, avTop, "45.0 0 0 30.0 56.692944 726.85 cm"},
+        {false, false, ahCenter, avCenter, "45.0 0 0 30.0 90.885888 713.506472 cm"},
+        {false, false, ahRight, avBottom, "45.0 0 0 30.0 125.078832 700.16 cm"},
+        {false, true, ahRight, avTop, "45.0 0 0 30.0 125.078832 726.85 cm"},  // aspect needs stretch
+        {true, true, ahLeft, avTop, "85.039416 0 0 56.692944 56.692944 700.16 cm"},
+        {true, true, ahCenter, avCenter, "85.039416 0 0 56.692944 70.86618 700.16 cm"},
+        {true, true, ahRight, avBottom, "85.039416 0 0 56.692944 85.039416 700.16 cm"},
+        {true, false, ahLeft, avTop, "113.385888 0 0 56.692944 56.692944 700.16 cm"},
+        {true, false, ahRight, avBottom, "113.385888 0 0 56.692944 56.692944 700.16 cm"},  // alignment ignored
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "stretch " << c.Stretch << " aspect " << c.Aspect << " h " << int(c.H)
                                         << " v " << int(c.V));
         TPageHarness page(kPage);
-        auto image = MakeImage(Png(60, 30), 20, 30, 40, 20);
+        auto image = MakeImage(Png(60, 40), 20, 30, 40, 20);
         image->Stretch = c.Stretch;
         image->MaintainAspectRatio = c.Aspect;
         image->AlignHorizontal = c.H;
         image->AlignVertical = c.V;
-        EXPECT_EQ(ContentLines(page.Render(*image)), (Lines{"q", Cm(c.W, c.Ht, c.Left, c.Bottom), "/Logo Do", "Q"}));
+        EXPECT_EQ(ContentLines(page.Render(*image)), (Lines{"q", c.Cm, "/Logo Do", "Q"}));
     }
 }
 
 TEST(ImageRenderer, OnlyNonStretchedPicturesLargerThanTheirBoxAreClipped) {
-    // The box of 40 x 20 mm is 151 x 76 screen pixels.
-    const double x = MmPt(20), w = MmPt(40), h = MmPt(20), b = kPage - (MmPt(30) + h), t = b + h;
-    const Lines clip{E(x) + " " + E(t) + " m",     E(x + w) + " " + E(t) + " l", E(x + w) + " " + E(b) + " l",
-                     E(x) + " " + E(b) + " l",     E(x) + " " + E(t) + " l",     "W",
-                     "n"};
+    // The box of 40 x 20 mm is 151 x 76 screen pixels; the clip follows its edges at five decimals.
+    const Lines clip{"56.69294 756.8508 m",  "170.07883 756.8508 l", "170.07883 700.15786 l", "56.69294 700.15786 l",
+                     "56.69294 756.8508 l", "W",                    "n"};
     struct TCase {
         int W, H;
         bool Stretch, Clipped;

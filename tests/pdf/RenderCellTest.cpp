@@ -2,10 +2,8 @@
 
 #include "pdf/core/TDrawImage.h"
 #include "pdf/core/TDrawTableGridCell.h"
-#include "pdf/core/TPDFRendererManager.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TRect.h"
-#include "pdf/graphics/TPDFRendererTableCell.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "support/PageHarness.h"
 
@@ -40,11 +38,6 @@ const Lines kLeftSide{"57.692944 755.960584 m", "57.692944 729.614112 l"};
 const Lines kTopSide{"57.692944 755.960584 m", "169.078832 755.960584 l"};
 const Lines kRightSide{"169.078832 755.960584 m", "169.078832 729.614112 l"};
 const Lines kBottomSide{"57.692944 729.614112 m", "169.078832 729.614112 l"};
-
-TEST(RenderCell, ServedByItsOwnRendererNotTheShapes) {
-    EXPECT_EQ(TPDFRendererManager::GetRendererClass(TDrawTableGridCell::StaticClass()),
-              TPDFRendererTableCell::StaticClass());
-}
 
 TEST(RenderCell, BackgroundIsFilledNeverStrokedThenTheBorderInOrder) {
     TPageHarness page(kPage);

@@ -2,8 +2,6 @@
 
 #include "pdf/core/EInvalidPropertyError.h"
 #include "pdf/core/TDrawLine.h"
-#include "pdf/core/TPDFRendererManager.h"
-#include "pdf/graphics/TPDFRendererLine.h"
 #include "support/PageHarness.h"
 
 using namespace pdf;
@@ -30,10 +28,6 @@ TDrawLine MakeLine(TLinePositionType position, TLineStyleType style, float weigh
     line.Pen.Width = penWidth;
     line.Pen.Color = 0x0000FF;  // red
     return line;
-}
-
-TEST(RenderLine, RegisteredForTDrawLine) {
-    EXPECT_EQ(TPDFRendererManager::GetRendererClass(TDrawLine::StaticClass()), TPDFRendererLine::StaticClass());
 }
 
 TEST(RenderLine, TopLineOfWeightTwoIsInsetByOnePoint) {

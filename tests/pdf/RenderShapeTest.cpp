@@ -2,8 +2,6 @@
 
 #include "pdf/core/EInvalidPropertyError.h"
 #include "pdf/core/TDrawShape.h"
-#include "pdf/core/TPDFRendererManager.h"
-#include "pdf/graphics/TPDFRendererShape.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "support/PageHarness.h"
 
@@ -54,10 +52,6 @@ Lines CanvasPath(F&& figure) {
 Lines Concat(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-TEST(RenderShape, RegisteredForTDrawShape) {
-    EXPECT_EQ(TPDFRendererManager::GetRendererClass(TDrawShape::StaticClass()), TPDFRendererShape::StaticClass());
 }
 
 TEST(RenderShape, RectanglesAndSquaresAreStrokedAndFilled) {

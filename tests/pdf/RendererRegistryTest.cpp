@@ -52,6 +52,37 @@ TEST(RendererUnits, RegisterThemselvesWhenTheProgramStarts) {
     EXPECT_EQ(TStartupRenderer::StaticClass()->ClassName(), "TStartupRenderer");
 }
 
+// The writer's own renderers as the device finds them (TDrawCheckBox is taken by the test
+// renderer above).
+TEST(RendererUnits, EveryEngineCommandReachesItsRenderer) {
+    struct {
+        const char* command;
+        const char* renderer;
+    } cases[] = {
+        {"TDrawText", "TPDFRendererText"},
+        {"TDrawCalc", "TPDFRendererText"},
+        {"TDrawVar", "TPDFRendererText"},
+        {"TDrawVariable", "TPDFRendererText"},
+        {"TDrawLine", "TPDFRendererLine"},
+        {"TDrawShape", "TPDFRendererShape"},
+        {"TDrawTableGridCell", "TPDFRendererTableCell"},  // its own, not the shapes'
+        {"TDrawImage", "TPDFRendererImage"},
+        // Every command without a renderer of its own reaches the page as its bitmap.
+        {"TDrawRichText", "TPDFRendererGeneric"},
+        {"TDrawRichTextLine", "TPDFRendererGeneric"},
+        {"TDrawBarCode", "TPDFRendererGeneric"},
+        {"TDraw2DBarCode", "TPDFRendererGeneric"},
+        {"TDrawBorder", "TPDFRendererGeneric"},
+    };
+    for (const auto& c : cases) {
+        const TDrawCommandClass* command = TDrawCommandClass::FindClass(c.command);
+        ASSERT_NE(command, nullptr) << c.command;
+        const TPDFRendererClass* renderer = TPDFRendererManager::GetRendererClass(command);
+        ASSERT_NE(renderer, nullptr) << c.command;
+        EXPECT_EQ(renderer->ClassName(), c.renderer) << c.command;
+    }
+}
+
 class RendererRegistry : public ::testing::Test {
 protected:
     void SetUp() override {

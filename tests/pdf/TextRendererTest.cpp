@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "pdf/core/TDrawText.h"
-#include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFCanvas.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 #include "support/PageHarness.h"
 #include "support/TestSupport.h"
@@ -21,9 +19,9 @@ namespace {
 using Lines = std::vector<std::string>;
 constexpr double kPage = 842.0;
 
-std::string S(double v) { return TPDFCanvas::ExtToStr(v); }
-double Pts(double microns) { return TPDFUtils::MicronsToPoints(microns); }
-double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+// Text(): left 10000 microns is 28.346472 points, the top 813.653528 points up the page,
+// the box 283.46472 by 28.346472 points.
+constexpr double kLeft = 28.346472;
 
 bool Has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 std::size_t CountEnding(const Lines& lines, const std::string& suffix) {
@@ -62,14 +60,14 @@ protected:
         return t;
     }
     Lines Render(TDrawText& t) { return ContentLines(FHarness.Render(t)); }
-    // Width on the measuring canvas, as the renderers measure it.
+    // Width in points on the measuring canvas at 600 pixels per inch, as the renderers measure it.
     double Width(const std::string& text, int size = 10) {
         platform::TMeasuringCanvas c(600);
         platform::TFontRequest request;
         request.Name = "Arial";
         request.Size = size;
         c.SelectFont(request);
-        return TPDFUtils::PixelsToPoints(c.TextWidth(std::string_view(text)), 600);
+        return c.TextWidth(std::string_view(text)) * 72.0 / 600.0;
     }
 
     platform::TMeasuringCanvas FMeasure{96};
@@ -79,11 +77,8 @@ protected:
 TEST_F(TextRenderer, ASingleLineSitsOneAscentBelowTheTopOfItsBoxInsideOneClippedState) {
     TDrawText t = Text("Total");
     const Lines out = Render(t);
-    const double left = Pts(10000);
-    EXPECT_EQ(out, (Lines{"q", S(left) + " " + S(kPage - Pts(10000) - Pts(10000)) + " " + S(Pts(100000)) + " " +
-                                   S(Pts(10000)) + " re",
-                          "W", "n", "0.0 0.0 0.0 rg", "BT", "/Arial 10 Tf", "1 0 0.0 1 " + S(left) + " 804.65 Tm",
-                          "(Total) Tj", "ET", "Q"}));
+    EXPECT_EQ(out, (Lines{"q", "28.346472 785.307056 283.46472 28.346472 re", "W", "n", "0.0 0.0 0.0 rg", "BT",
+                          "/Arial 10 Tf", "1 0 0.0 1 28.346472 804.65 Tm", "(Total) Tj", "ET", "Q"}));
     // The measuring canvas is back at its own resolution.
     EXPECT_EQ(FMeasure.PixelsPerInch(), 96);
 }
@@ -107,7 +102,7 @@ TEST_F(TextRenderer, BoxClipAndAlignmentFollowTheCommand) {
     const auto pos = Positions(Render(right));
     ASSERT_EQ(pos.size(), 1u);
     // Ends at the right edge minus the 0.01-inch buffer (6 pixels at 600 per inch).
-    EXPECT_NEAR(pos[0].first + Width("Total"), Pts(110000) - 0.72, 1e-6);
+    EXPECT_NEAR(pos[0].first + Width("Total"), 311.811192 - 0.72, 1e-6);
 
     TDrawText empty = Text("");
     empty.Transparent = false;
@@ -121,10 +116,8 @@ TEST_F(TextRenderer, UnderlineIsAOnePointLineTwoPointsBelowTheBaseline) {
     const auto it = std::find(out.begin(), out.end(), "ET");
     ASSERT_NE(it, out.end());
     const Lines tail(it + 1, out.end());
-    const double width = Width("Total") + 0.72;
-    const double left = Pts(10000);
-    EXPECT_EQ(tail, (Lines{"0.0 0.0 0.0 RG", "1.0 w", "[] 0 d", S(left) + " " + S(804.65 - 2) + " m",
-                           S(left + width) + " " + S(804.65 - 2) + " l", "S", "Q"}));
+    // "Total" is 184 pixels wide at 600 per inch (22.08 points), and the line runs 0.72 points on.
+    EXPECT_EQ(tail, (Lines{"0.0 0.0 0.0 RG", "1.0 w", "[] 0 d", "28.346472 802.65 m", "51.146472 802.65 l", "S", "Q"}));
 }
 
 TEST_F(TextRenderer, ARotatedLineWritesTranslationAndMatrixBeforeItsTextObject) {
@@ -143,8 +136,8 @@ TEST_F(TextRenderer, ARotatedLineWritesTranslationAndMatrixBeforeItsTextObject) 
     // baseline origin lies one ascent (9 points) right of the left edge.
     double a, b, c, d, x, y;
     ASSERT_EQ(std::sscanf((bt - 3)->c_str(), "%lf %lf %lf %lf %lf %lf", &a, &b, &c, &d, &x, &y), 6);
-    EXPECT_NEAR(x, Round2(Pts(10000)) + 9.0, 0.01);
-    EXPECT_NEAR(y, kPage - Pts(60000), 0.02);
+    EXPECT_NEAR(x, 28.35 + 9.0, 0.01);
+    EXPECT_NEAR(y, 671.921168, 0.02);  // the box's bottom, 60000 microns down
 }
 
 TEST_F(TextRenderer, WrappedLinesAlignVerticallyAndJustify) {
@@ -160,10 +153,10 @@ TEST_F(TextRenderer, WrappedLinesAlignVerticallyAndJustify) {
 
     // A box exactly three lines high, centred: the first baseline at the top line's bottom.
     t.VerticalAlignment = avCenter;
-    t.Height = static_cast<std::int32_t>(std::lround(3 * L / 72.0 / TPDFUtils::kInchesPerMicron));
+    t.Height = static_cast<std::int32_t>(std::lround(3 * L / 72.0 / 0.0000393701));
     const auto centred = Positions(Render(t));
     ASSERT_EQ(centred.size(), 1u);
-    EXPECT_NEAR(centred[0].second, kPage - Pts(10000) - L, 0.011);
+    EXPECT_NEAR(centred[0].second, 813.653528 - L, 0.011);
 
     TDrawText j = Text("");
     j.Width = 40000;
@@ -176,14 +169,14 @@ TEST_F(TextRenderer, WrappedLinesAlignVerticallyAndJustify) {
     // A short line keeps a gap of one "#" between its words.
     EXPECT_NEAR(forced.back().first, forced[8].first + Width("iota") + Width("#"), 1e-6);
     // A full line is spread to the right edge.
-    EXPECT_NEAR(forced[3].first + Width("delta"), Pts(10000) + Pts(40000), 1.05);
+    EXPECT_NEAR(forced[3].first + Width("delta"), 141.73236, 1.05);  // 50000 microns from the page's edge
 
     TDrawText one = Text("");
     one.TextAlignment = taFullJustified;
     one.WrappedText = {"alone", "word"};
     const auto pos = Positions(Render(one));
     ASSERT_EQ(pos.size(), 2u);
-    EXPECT_DOUBLE_EQ(pos[0].first, Pts(10000));
+    EXPECT_DOUBLE_EQ(pos[0].first, kLeft);
 }
 
 // The last bottom-aligned wrapped line stands where a bottom-aligned single
@@ -219,7 +212,8 @@ TEST_F(TextRenderer, ATabStopPlacesTheNextSection) {
     t.TabStopPositions = {"50000"};
     const auto pos = Positions(Render(t));
     ASSERT_EQ(pos.size(), 2u);
-    EXPECT_EQ(S(pos[1].first), S(Pts(10000) + std::round(Pts(50000) * 10000) / 10000));
+    // The stop at 50000 microns is 141.7324 points, rounded to four decimals, right of the left edge.
+    EXPECT_DOUBLE_EQ(pos[1].first, 170.078872);
 }
 
 TEST_F(TextRenderer, CentredAndRightLinesEachGetTheirOwnPosition) {
@@ -229,7 +223,7 @@ TEST_F(TextRenderer, CentredAndRightLinesEachGetTheirOwnPosition) {
         t.TextAlignment = a;
         const auto pos = Positions(Render(t));
         ASSERT_EQ(pos.size(), 2u);
-        const double end = a == taCentered ? Pts(10000) + Pts(100000) / 2 : Pts(10000) + Pts(100000);
+        const double end = a == taCentered ? 170.078832 : 311.811192;  // the box's middle, its right edge
         const double k = a == taCentered ? 0.5 : 1.0;
         EXPECT_NEAR(pos[0].first + k * Width("short"), end, 1e-6);
         EXPECT_NEAR(pos[1].first + k * Width("a longer line"), end, 1e-6);
