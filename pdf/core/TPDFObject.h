@@ -30,6 +30,8 @@ public:
     void SetByteOffset(std::int64_t position) { FByteOffset = position; }
     std::int64_t Offset() const { return FByteOffset; }
     int ReferenceNumber() const { return FReferenceNumber; }
+    // The object as a reference: its number followed by " 0 R".
+    std::string Reference() const { return std::to_string(FReferenceNumber) + " 0 R"; }
     platform::TStream* OutputStream() const { return FOutputStream; }
 
     const std::string& EncryptionKey() const { return FEncryptionKey; }

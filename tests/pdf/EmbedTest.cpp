@@ -14,6 +14,7 @@
 #include "pdf/text/fonts/TPDFFont.h"
 #include "pdf/text/fonts/TPDFFontDescriptor.h"
 #include "pdf/text/fonts/TPDFFontFile.h"
+#include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "pdf/text/fonts/WinEmbedFont.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
@@ -105,10 +106,10 @@ TEST(EmbedFont, SubsetKeepsTheUsedGlyphsAtTheirIndices) {
     TPDFCharList chars, glyphs;
     chars.Add(u"A");
     chars.Add(u"B");
-    auto* file = xref.Add(std::make_unique<TPDFFontFile>(Font("DejaVu Sans"), pfType0, clDefault, true));
-    file->SetCharList(&chars);
-    file->SetGlyphList(&glyphs);
-    file->SaveFontFile(out.Position());
+    const TFont font = Font("DejaVu Sans");
+    TPDFFontGlyphs fontGlyphs(font, chars, glyphs);
+    auto* file = xref.Add(std::make_unique<TPDFFontFile>(fontGlyphs, pfType0, clDefault, true));
+    file->Save(out.Position());
 
     const std::string whole = platform::ReadFileBytes(kDejaVuSans);
     const std::string subset = testing_support::PdfStreamData(out.Data(), 1);

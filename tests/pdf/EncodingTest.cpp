@@ -9,6 +9,7 @@
 #include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFEncoding.h"
 #include "pdf/text/fonts/TPDFFont.h"
+#include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "pdf/text/fonts/TPDFToUnicode.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
@@ -46,11 +47,19 @@ Lines EncodingLines(int charSet) {
     xref.SetOutputStream(&out);
     TFont font = Font("Arial", charSet);
     auto* encoding = xref.Add(std::make_unique<TPDFEncoding>(&font));
-    encoding->SaveEncoding(out.Position());
+    encoding->Save(out.Position());
     return CrLfLines(out.Data());
 }
 
 std::string Glyph(const testing_support::TSfntTables& t, char32_t c) { return TPDFUtils::Hex4(t.Glyph(c)); }
+
+// The ToUnicode map of DejaVu Sans used with these characters.
+std::string CMapOf(const TPDFCharList& chars) {
+    const TFont font = Font("DejaVu Sans");
+    const TPDFCharList noGlyphs;
+    TPDFFontGlyphs glyphs(font, chars, noGlyphs);
+    return TPDFToUnicode(glyphs, clDefault).CMapText();
+}
 
 }  // namespace
 
@@ -161,9 +170,7 @@ TEST(ToUnicode, MapsTheGlyphsOfTheCharacterListBack) {
     testing_support::TSfntTables t(platform::ReadFileBytes(kDejaVuSans));
     TPDFCharList chars;
     for (const char16_t* c : {u"A", u"\r", u"B", u"\n"}) chars.Add(c);
-    TPDFToUnicode map(Font("DejaVu Sans"), clDefault);
-    map.SetCharList(&chars);
-    EXPECT_EQ(map.CMapText(),
+    EXPECT_EQ(CMapOf(chars),
               "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n/CMapType 2 def\r\n"
               "/CMapName/R0 def\r\n1 begincodespacerange\r\n<0000><FFFF>\r\nendcodespacerange\r\n"
               "2 beginbfrange\r\n<" + Glyph(t, U'A') + "><" + Glyph(t, U'A') + "><0041>\r\n<" + Glyph(t, U'B') + "><" +
@@ -173,8 +180,7 @@ TEST(ToUnicode, MapsTheGlyphsOfTheCharacterListBack) {
     // Shaped right-to-left text: glyphs in visual order, each mapped to its own character.
     TPDFCharList hebrew;
     hebrew.Add(u"אב");
-    map.SetCharList(&hebrew);
-    Lines lines = CrLfLines(map.CMapText());
+    Lines lines = CrLfLines(CMapOf(hebrew));
     ASSERT_EQ(lines[8], "3 beginbfrange");  // the two letters and the space after the entry
     EXPECT_EQ(lines[9], "<" + Glyph(t, U'ב') + "><" + Glyph(t, U'ב') + "><05D1>");
     EXPECT_EQ(lines[10], "<" + Glyph(t, U'א') + "><" + Glyph(t, U'א') + "><05D0>");
@@ -183,8 +189,7 @@ TEST(ToUnicode, MapsTheGlyphsOfTheCharacterListBack) {
     // A ligature (lam with alef) stands for both of its characters.
     TPDFCharList arabic;
     arabic.Add(u"\u0644\u0627");
-    map.SetCharList(&arabic);
-    lines = CrLfLines(map.CMapText());
+    lines = CrLfLines(CMapOf(arabic));
     ASSERT_EQ(lines[8], "2 beginbfrange");
     EXPECT_EQ(lines[9].substr(12), "<06440627>");
 }
@@ -196,9 +201,11 @@ TEST(ToUnicode, ObjectIsACompressedStreamNamedAfterItsNumber) {
     TPDFCharList chars;
     chars.Add(u"A");
     chars.Add(u"B");
-    auto* map = xref.Add(std::make_unique<TPDFToUnicode>(Font("DejaVu Sans"), clMax));
-    map->SetCharList(&chars);
-    map->SaveToUnicode(out.Position());
+    const TFont font = Font("DejaVu Sans");
+    const TPDFCharList noGlyphs;
+    TPDFFontGlyphs glyphs(font, chars, noGlyphs);
+    auto* map = xref.Add(std::make_unique<TPDFToUnicode>(glyphs, clMax));
+    map->Save(out.Position());
     Lines lines = CrLfLines(testing_support::PdfObjectText(out.Data(), 1));
     EXPECT_EQ(lines[0], "1 0 obj");
     EXPECT_EQ(lines[1].substr(0, 10), "<</Length ");

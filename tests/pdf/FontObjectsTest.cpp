@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFXref.h"
@@ -190,6 +191,41 @@ TEST_F(FontObjects, CompositeFontObjectsAreNumberedFromTheType0Dictionary) {
         last = object->Offset();
         EXPECT_EQ(pdf.compare(static_cast<std::size_t>(object->Offset()), N(k).size() + 6, N(k) + " 0 obj"), 0) << k;
     }
+}
+
+TEST_F(FontObjects, CompositeFontObjectsReadOneLayoutOfTheCharacters) {
+    FSettings.SetFontEncoding(feUnicode);
+    FSettings.SetEmbedFontOptions({efUseSubset});
+    Use(Font("DejaVu Sans"), "Zb a");
+    TPDFFont* font = Use(Font("DejaVu Sans"), "שלום");
+    const std::string pdf = SaveFonts();
+
+    testing_support::TSfntTables t(platform::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    auto G = [&](char32_t c) { return t.Glyph(c); };
+    // The map follows the characters as first used, the shaped entry in visual order.
+    std::vector<std::uint16_t> mapped;
+    for (const std::string& line : CrLfLines(testing_support::PdfStreamData(pdf, font->ToUnicode()->ReferenceNumber())))
+        if (line.size() > 12 && line[0] == '<') mapped.push_back(static_cast<std::uint16_t>(std::stoi(line.substr(1, 4), nullptr, 16)));
+    EXPECT_EQ(mapped, (std::vector<std::uint16_t>{G(U'Z'), G(U'b'), G(U' '), G(U'a'), G(U'ם'), G(U'ו'), G(U'ל'),
+                                                  G(U'ש'), G(U' ')}));
+    // The widths follow the sorted characters.
+    std::vector<std::uint16_t> widths;
+    for (const std::string& line : Object(font->FontWidths()->ReferenceNumber()))
+        if (line.find(" [") != std::string::npos) widths.push_back(static_cast<std::uint16_t>(std::stoi(line.substr(line[0] == '[' ? 2 : 0))));
+    EXPECT_EQ(widths, (std::vector<std::uint16_t>{G(U' '), G(U'Z'), G(U'a'), G(U'b'), G(U'ם'), G(U'ו'), G(U'ל'),
+                                                  G(U'ש'), G(U' ')}));
+    // The CIDSet and the subset hold exactly those glyphs (and the subset its glyph 0).
+    const std::string bits = testing_support::PdfStreamData(pdf, font->FontDescriptor()->CIDSet()->ReferenceNumber());
+    const std::set<std::uint16_t> used(widths.begin(), widths.end());
+    for (std::size_t g = 0; g < bits.size() * 8; ++g)
+        EXPECT_EQ((static_cast<unsigned char>(bits[g / 8]) >> (7 - g % 8)) & 1, used.count(static_cast<std::uint16_t>(g)))
+            << "glyph " << g;
+    testing_support::TSfntTables subset(
+        testing_support::PdfStreamData(pdf, font->FontDescriptor()->FontFile()->ReferenceNumber()));
+    for (std::uint16_t g = 1; g < subset.NumGlyphs(); ++g)
+        if (g != G(U' ')) {
+            EXPECT_EQ(subset.GlyphLength(g) > 0, used.count(g) == 1) << "glyph " << g;
+        }
 }
 
 TEST_F(FontObjects, CompositeFontWithoutCharactersStillHasCompleteWidths) {

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
-#include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFUtilsFonts.h"
-#include "pdf/text/fonts/TPDFCharList.h"
+#include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "platform/Stream.h"
-#include "platform/fonts/TMeasuringCanvas.h"
 
 namespace pdf {
 
-TPDFCIDSet::TPDFCIDSet(const TFont& font, TCompressionLevel compressionLevel)
-    : FCompressionLevel(compressionLevel), FFont(font), FTempCIDSetStream(std::make_unique<platform::TMemoryStream>()) {}
-
-TPDFCIDSet::~TPDFCIDSet() = default;
+TPDFCIDSet::TPDFCIDSet(const TPDFFontGlyphs& glyphs, TCompressionLevel compressionLevel)
+    : FGlyphs(glyphs), FCompressionLevel(compressionLevel) {}
 
 std::string TPDFCIDSet::BitTable(const std::vector<std::uint16_t>& glyphs, int glyphCount) {
     int largest = glyphCount;
@@ -25,40 +20,16 @@ std::string TPDFCIDSet::BitTable(const std::vector<std::uint16_t>& glyphs, int g
     return table;
 }
 
-void TPDFCIDSet::WriteCIDSet() {
-    std::vector<std::uint16_t> glyphs;
-    if (FCharList) {
-        FCharList->Sort();
-        if (!FCharList->Empty()) {
-            platform::TMeasuringCanvas canvas;
-            TPDFUtils::SelectEmFont(canvas, FFont);
-            for (const std::u16string& text : FCharList->JoinedTexts()) {
-                std::vector<std::uint16_t> part;
-                TPDFUtils::GetGlyphIDs(canvas, text, part);
-                glyphs.insert(glyphs.end(), part.begin(), part.end());
-            }
-        }
-    }
-    if (FGlyphList)
-        for (const std::u16string& entry : FGlyphList->Entries())
-            for (char16_t glyph : entry) glyphs.push_back(glyph);
+void TPDFCIDSet::BuildObject(platform::TMemoryStream& stream) {
+    std::vector<std::uint16_t> glyphs = FGlyphs.Glyphs();
+    const std::vector<std::uint16_t> input = FGlyphs.InputGlyphs();
+    glyphs.insert(glyphs.end(), input.begin(), input.end());
 
     platform::TMemoryStream data;
-    data.SetData(BitTable(glyphs, TPDFUtils::NumFontGlyphs(FFont)));
+    data.SetData(BitTable(glyphs, FGlyphs.FontGlyphCount()));
     TPDFUtils::CompressStream(data, FCompressionLevel);
     TPDFUtils::EncryptStream(data, FEncryptionKey, FEncryptionType, FKeyLength, 0, FReferenceNumber);
-
-    auto& s = *FTempCIDSetStream;
-    s.Clear();
-    WriteMSFlateStreamObject(s, FReferenceNumber, data.Data());
-}
-
-void TPDFCIDSet::SaveCIDSet(std::int64_t position) {
-    if (!FOutputStream) throw EPDFError("CIDSet " + std::to_string(FReferenceNumber) + ": no output stream");
-    WriteCIDSet();
-    SetByteOffset(position);
-    FTempCIDSetStream->Seek(0);
-    FOutputStream->CopyFrom(*FTempCIDSetStream);
+    WriteMSFlateStreamObject(stream, FReferenceNumber, data.Data());
 }
 
 }  // namespace pdf

@@ -1,49 +1,34 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "pdf/core/PDFTypes.h"
-#include "pdf/core/TFont.h"
-#include "pdf/core/TPDFObject.h"
-
-namespace platform {
-class TMemoryStream;
-}
+#include "pdf/core/TPDFDeferredObject.h"
 
 namespace pdf {
 
-class TPDFCharList;
+class TPDFFontGlyphs;
 
 // The CIDSet of a subset composite font: one bit per glyph index, set for
 // the glyphs the subset keeps (glyph 0 is the high bit of the first byte).
-class TPDFCIDSet : public TPDFObject {
+// Built at job end from the font's glyphs.
+class TPDFCIDSet : public TPDFDeferredObject {
 public:
-    TPDFCIDSet(const TFont& font, TCompressionLevel compressionLevel);
-    ~TPDFCIDSet() override;
-
-    // The character list is sorted in place when the CIDSet is written.
-    virtual void SetCharList(TPDFCharList* charList) { FCharList = charList; }
-    virtual void SetGlyphList(const TPDFCharList* glyphList) { FGlyphList = glyphList; }
-    virtual void SetFont(const TFont& font) { FFont = font; }
-    virtual void SetCompressionLevel(TCompressionLevel level) { FCompressionLevel = level; }
-
-    // Builds the object (WriteCIDSet), records the position as the offset and copies it.
-    void SaveCIDSet(std::int64_t position);
+    // glyphs: the owning font's.
+    TPDFCIDSet(const TPDFFontGlyphs& glyphs, TCompressionLevel compressionLevel);
 
     // The bit table of glyph indices: (max(glyphCount, largest index) / 8) + 1 bytes.
     static std::string BitTable(const std::vector<std::uint16_t>& glyphs, int glyphCount);
 
 protected:
-    virtual void WriteCIDSet();
+    // The bit table of the character list's and the glyph list's glyphs,
+    // compressed (and encrypted) as a stream object.
+    void BuildObject(platform::TMemoryStream& stream) override;
 
-    TPDFCharList* FCharList = nullptr;
-    const TPDFCharList* FGlyphList = nullptr;
+    const TPDFFontGlyphs& FGlyphs;
     TCompressionLevel FCompressionLevel;
-    TFont FFont;
-    std::unique_ptr<platform::TMemoryStream> FTempCIDSetStream;
 };
 
 }  // namespace pdf

@@ -28,13 +28,6 @@ public:
     void Sort();
     void Clear();
 
-    // The entries joined, every CR and LF left out, as the texts to lay out:
-    // each entry with right-to-left characters is a text of its own followed
-    // by a space, shaped as when it was written; the entries between them are
-    // joined into one text. Single characters thus never meet shaped text,
-    // where they could turn into ligatures that were never written.
-    std::vector<std::u16string> JoinedTexts() const;
-
 private:
     std::vector<std::u16string> FEntries;
     std::unordered_set<std::u16string> FIndex;

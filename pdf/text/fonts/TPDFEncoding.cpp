@@ -1,6 +1,5 @@
 #include "pdf/text/fonts/TPDFEncoding.h"
 
-#include "pdf/core/EPDFError.h"
 #include "pdf/core/TFont.h"
 #include "pdf/text/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
@@ -149,29 +148,21 @@ const char* const kBalticDifferences[] = {
 
 }  // namespace
 
-TPDFEncoding::TPDFEncoding(const TFont* font)
-    : FFont(font), FTempEncodingStream(std::make_unique<platform::TMemoryStream>()) {}
-
-TPDFEncoding::~TPDFEncoding() = default;
+TPDFEncoding::TPDFEncoding(const TFont* font) : FFont(font) {}
 
 void TPDFEncoding::Write(platform::TStream* outputStream, int objectNumber) {
     TPDFObject::Write(outputStream, objectNumber);
-    RetrieveCharSet();
-    auto& s = *FTempEncodingStream;
-    s.Clear();
-    WriteMSLine(s, std::to_string(objectNumber) + " 0 obj");
-    WriteMSLine(s, "<< /Type /Encoding");
-    WriteMSLine(s, "/BaseEncoding /WinAnsiEncoding");
-    CreatePDFEncoding();
-    WriteMSLine(s, ">>");
-    WriteMSLine(s, "endobj");
+    Build();
 }
 
-void TPDFEncoding::SaveEncoding(std::int64_t position) {
-    if (!FOutputStream) throw EPDFError("encoding " + std::to_string(FReferenceNumber) + ": no output stream");
-    SetByteOffset(position);
-    FTempEncodingStream->Seek(0);
-    FOutputStream->CopyFrom(*FTempEncodingStream);
+void TPDFEncoding::BuildObject(platform::TMemoryStream& s) {
+    RetrieveCharSet();
+    WriteMSLine(s, std::to_string(FReferenceNumber) + " 0 obj");
+    WriteMSLine(s, "<< /Type /Encoding");
+    WriteMSLine(s, "/BaseEncoding /WinAnsiEncoding");
+    CreatePDFEncoding(s);
+    WriteMSLine(s, ">>");
+    WriteMSLine(s, "endobj");
 }
 
 void TPDFEncoding::RetrieveCharSet() {
@@ -189,33 +180,32 @@ void TPDFEncoding::RetrieveCharSet() {
     }
 }
 
-void TPDFEncoding::CreatePDFEncoding() {
+void TPDFEncoding::CreatePDFEncoding(platform::TMemoryStream& s) {
     switch (FFontCharSet) {
-        case 162: TurkishDifferences(); break;
-        case 178: ArabicDifferences(); break;
-        case 238: EastEuropeDifferences(); break;
-        case 161: GreekDifferences(); break;
-        case 177: HebrewDifferences(); break;
-        case 204: CyrillicDifferences(); break;
-        case 186: BalticDifferences(); break;
+        case 162: TurkishDifferences(s); break;
+        case 178: ArabicDifferences(s); break;
+        case 238: EastEuropeDifferences(s); break;
+        case 161: GreekDifferences(s); break;
+        case 177: HebrewDifferences(s); break;
+        case 204: CyrillicDifferences(s); break;
+        case 186: BalticDifferences(s); break;
         default: break;
     }
 }
 
 template <std::size_t N>
-void TPDFEncoding::WriteDifferences(const char* const (&lines)[N]) {
-    auto& s = *FTempEncodingStream;
+void TPDFEncoding::WriteDifferences(platform::TMemoryStream& s, const char* const (&lines)[N]) {
     WriteMSLine(s, "/Differences [");
     for (const char* line : lines) WriteMSLine(s, line);
     WriteMSLine(s, "]");
 }
 
-void TPDFEncoding::ArabicDifferences() { WriteDifferences(kArabicDifferences); }
-void TPDFEncoding::BalticDifferences() { WriteDifferences(kBalticDifferences); }
-void TPDFEncoding::EastEuropeDifferences() { WriteDifferences(kEastEuropeDifferences); }
-void TPDFEncoding::GreekDifferences() { WriteDifferences(kGreekDifferences); }
-void TPDFEncoding::HebrewDifferences() { WriteDifferences(kHebrewDifferences); }
-void TPDFEncoding::CyrillicDifferences() { WriteDifferences(kCyrillicDifferences); }
-void TPDFEncoding::TurkishDifferences() { WriteDifferences(kTurkishDifferences); }
+void TPDFEncoding::ArabicDifferences(platform::TMemoryStream& s) { WriteDifferences(s, kArabicDifferences); }
+void TPDFEncoding::BalticDifferences(platform::TMemoryStream& s) { WriteDifferences(s, kBalticDifferences); }
+void TPDFEncoding::EastEuropeDifferences(platform::TMemoryStream& s) { WriteDifferences(s, kEastEuropeDifferences); }
+void TPDFEncoding::GreekDifferences(platform::TMemoryStream& s) { WriteDifferences(s, kGreekDifferences); }
+void TPDFEncoding::HebrewDifferences(platform::TMemoryStream& s) { WriteDifferences(s, kHebrewDifferences); }
+void TPDFEncoding::CyrillicDifferences(platform::TMemoryStream& s) { WriteDifferences(s, kCyrillicDifferences); }
+void TPDFEncoding::TurkishDifferences(platform::TMemoryStream& s) { WriteDifferences(s, kTurkishDifferences); }
 
 }  // namespace pdf

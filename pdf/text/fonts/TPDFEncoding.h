@@ -1,54 +1,46 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include <cstddef>
 
-#include "pdf/core/TPDFObject.h"
-
-namespace platform {
-class TMemoryStream;
-}
+#include "pdf/core/TPDFDeferredObject.h"
 
 namespace pdf {
 
 class TFont;
 
 // The encoding object of a simple font: WinAnsi as the base encoding plus
-// the differences of the font's character set. Its text is written when the
-// font is registered, so it reflects the character set at that moment.
-class TPDFEncoding : public TPDFObject {
+// the differences of the font's character set. Built when the font is
+// registered, so it reflects the character set at that moment.
+class TPDFEncoding : public TPDFDeferredObject {
 public:
     // font: the owning font's own font object (not owned).
     explicit TPDFEncoding(const TFont* font);
-    ~TPDFEncoding() override;
 
+    // Stores stream and number and builds the text.
     void Write(platform::TStream* outputStream, int objectNumber) override;
-    // Records the position as the offset and copies the text to the output.
-    void SaveEncoding(std::int64_t position);
 
     int FontCharSet() const { return FFontCharSet; }
-    const platform::TMemoryStream& TempEncodingStream() const { return *FTempEncodingStream; }
 
 protected:
+    void BuildObject(platform::TMemoryStream& stream) override;
     // The "/Differences [" ... "]" lines of the character set, when it has any.
-    virtual void CreatePDFEncoding();
+    virtual void CreatePDFEncoding(platform::TMemoryStream& stream);
     // The font's character set; the default set is the one of the ANSI code page.
     virtual void RetrieveCharSet();
-    virtual void ArabicDifferences();
-    virtual void BalticDifferences();
-    virtual void EastEuropeDifferences();
-    virtual void GreekDifferences();
-    virtual void HebrewDifferences();
-    virtual void CyrillicDifferences();
-    virtual void TurkishDifferences();
+    virtual void ArabicDifferences(platform::TMemoryStream& stream);
+    virtual void BalticDifferences(platform::TMemoryStream& stream);
+    virtual void EastEuropeDifferences(platform::TMemoryStream& stream);
+    virtual void GreekDifferences(platform::TMemoryStream& stream);
+    virtual void HebrewDifferences(platform::TMemoryStream& stream);
+    virtual void CyrillicDifferences(platform::TMemoryStream& stream);
+    virtual void TurkishDifferences(platform::TMemoryStream& stream);
 
     const TFont* FFont;
     int FFontCharSet = 0;
-    std::unique_ptr<platform::TMemoryStream> FTempEncodingStream;
 
 private:
     template <std::size_t N>
-    void WriteDifferences(const char* const (&lines)[N]);
+    static void WriteDifferences(platform::TMemoryStream& stream, const char* const (&lines)[N]);
 };
 
 }  // namespace pdf

@@ -8,6 +8,7 @@
 #include "pdf/text/fonts/TPDFEncoding.h"
 #include "pdf/text/fonts/TPDFFontDescriptor.h"
 #include "pdf/text/fonts/TPDFFontFile.h"
+#include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "pdf/text/fonts/TPDFFontWidths.h"
 #include "pdf/text/fonts/TPDFToUnicode.h"
 #include "platform/Stream.h"
@@ -17,8 +18,6 @@ namespace pdf {
 
 namespace {
 
-std::string Ref(int number) { return std::to_string(number) + " 0 R"; }
-
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -26,9 +25,9 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 TPDFFont::TPDFFont()
     : FFont(std::make_unique<TFont>()),
-      FTempFontStream(std::make_unique<platform::TMemoryStream>()),
       FCharList(std::make_unique<TPDFCharList>()),
-      FGlyphList(std::make_unique<TPDFCharList>()) {}
+      FGlyphList(std::make_unique<TPDFCharList>()),
+      FGlyphs(std::make_unique<TPDFFontGlyphs>(*FFont, *FCharList, *FGlyphList)) {}
 
 TPDFFont::TPDFFont(const TFont& font, TPDFFontType fontType, std::string fontName, std::string rawFontName,
                    const platform::TTextMetric& textMetric, bool isEmbedded, bool useSubset,
@@ -69,133 +68,121 @@ void TPDFFont::AddCharacters(std::string_view utf8) { AddCharacters(platform::Ut
 
 void TPDFFont::Write(platform::TStream* outputStream, int objectNumber) {
     TPDFObject::Write(outputStream, objectNumber);
-    FTempFontStream->Clear();
-    switch (FFontType) {
-        case pfTrueType: WriteTrueTypeDictionary(); break;
-        case pfType1: WriteType1Dictionary(); break;
-        case pfType0: WriteType0Dictionary(); break;
-        case pfCID: WriteCIDDictionary(); break;
-    }
+    // Children are numbered in this order: a composite font's ToUnicode map,
+    // the encoding or the descendant, then the descriptor's objects.
+    if (FFontType == pfType0)
+        FToUnicode = FPDFXRef->Add(std::make_unique<TPDFToUnicode>(*FGlyphs, FCompressionLevel));
     CreateFontEncoding();
     CreateFontDescriptor();
+    // A descendant names the descriptor and widths that its composite font
+    // adds after it, and is built by that font.
+    if (FFontType == pfCID) return;
+    Build();
+    if (FCIDFont) FCIDFont->Build();
+    if (FFontDescriptor) FFontDescriptor->Build();
 }
 
-void TPDFFont::WriteTrueTypeDictionary() {
-    auto& s = *FTempFontStream;
-    const int n = FReferenceNumber;
-    WriteMSLine(s, std::to_string(n) + " 0 obj");
+void TPDFFont::BuildObject(platform::TMemoryStream& s) {
+    WriteMSLine(s, std::to_string(FReferenceNumber) + " 0 obj");
     WriteMSLine(s, "<< /Type /Font");
-    WriteMSLine(s, "/Subtype /TrueType");
-    WriteMSLine(s, "/Name /" + FFontName);
-    WriteMSLine(s, "/BaseFont /" + FFontName);
-    WriteMSLine(s, "/FirstChar " + std::to_string(FTextMetric.tmFirstChar));
-    WriteMSLine(s, "/LastChar " + std::to_string(FTextMetric.tmLastChar));
-    WriteMSLine(s, "/FontDescriptor " + Ref(n + 2));
-    WriteMSLine(s, "/Widths " + Ref(n + 3));
-    WriteMSLine(s, "/Encoding " + Ref(n + 1));
+    switch (FFontType) {
+        case pfTrueType:
+            WriteMSLine(s, "/Subtype /TrueType");
+            WriteMSLine(s, "/Name /" + FFontName);
+            WriteMSLine(s, "/BaseFont /" + FFontName);
+            WriteMSLine(s, "/FirstChar " + std::to_string(FTextMetric.tmFirstChar));
+            WriteMSLine(s, "/LastChar " + std::to_string(FTextMetric.tmLastChar));
+            WriteMSLine(s, "/FontDescriptor " + FFontDescriptor->Reference());
+            WriteMSLine(s, "/Widths " + FFontWidths->Reference());
+            WriteMSLine(s, "/Encoding " + FFontEncoding->Reference());
+            break;
+        case pfType1:
+            WriteMSLine(s, "/Subtype /Type1");
+            WriteMSLine(s, "/Name /" + FFontName);
+            WriteMSLine(s, "/BaseFont /" + FFontName);
+            WriteMSLine(s, "/Encoding " + FFontEncoding->Reference());
+            break;
+        case pfType0:
+            WriteMSLine(s, "/Subtype /Type0");
+            WriteMSLine(s, "/BaseFont /" + FFontName + "-WinCharSetFFFF");
+            WriteMSLine(s, "/Encoding /Identity-H");
+            WriteMSLine(s, "/DescendantFonts [" + FCIDFont->Reference() + "]");
+            WriteMSLine(s, "/ToUnicode " + FToUnicode->Reference());
+            break;
+        case pfCID: WriteCIDEntries(s); break;
+    }
     WriteMSLine(s, ">>");
     WriteMSLine(s, "endobj");
 }
 
-void TPDFFont::WriteType1Dictionary() {
-    auto& s = *FTempFontStream;
-    const int n = FReferenceNumber;
-    WriteMSLine(s, std::to_string(n) + " 0 obj");
-    WriteMSLine(s, "<< /Type /Font");
-    WriteMSLine(s, "/Subtype /Type1");
-    WriteMSLine(s, "/Name /" + FFontName);
-    WriteMSLine(s, "/BaseFont /" + FFontName);
-    WriteMSLine(s, "/Encoding " + Ref(n + 1));
-    WriteMSLine(s, ">>");
-    WriteMSLine(s, "endobj");
-}
-
-void TPDFFont::WriteType0Dictionary() {
-    auto& s = *FTempFontStream;
-    const int n = FReferenceNumber;
-    WriteMSLine(s, std::to_string(n) + " 0 obj");
-    WriteMSLine(s, "<< /Type /Font");
-    WriteMSLine(s, "/Subtype /Type0");
-    WriteMSLine(s, "/BaseFont /" + FFontName + "-WinCharSetFFFF");
-    WriteMSLine(s, "/Encoding /Identity-H");
-    WriteMSLine(s, "/DescendantFonts [" + Ref(n + 2) + "]");
-    WriteMSLine(s, "/ToUnicode " + Ref(n + 1));
-    WriteMSLine(s, ">>");
-    WriteMSLine(s, "endobj");
-    FToUnicode = FPDFXRef->Add(std::make_unique<TPDFToUnicode>(*FFont, FCompressionLevel));
-}
-
-void TPDFFont::WriteCIDDictionary() {
-    auto& s = *FTempFontStream;
-    const int m = FReferenceNumber;
+void TPDFFont::WriteCIDEntries(platform::TMemoryStream& s) {
+    if (!FCompositeFont) throw EPDFError("descendant font " + FFontName + " has no composite font");
     // Strings of an encrypted document are encrypted with their object's key.
     auto text = [&](const std::string& value) {
         if (FEncryptionKey.empty()) return "(" + value + ")";
         return "<" +
-               TPDFUtils::BytesToHex(TPDFUtils::EncryptString(value, FEncryptionKey, FEncryptionType, FKeyLength, 0, m)) +
+               TPDFUtils::BytesToHex(
+                   TPDFUtils::EncryptString(value, FEncryptionKey, FEncryptionType, FKeyLength, 0, FReferenceNumber)) +
                ">";
     };
-    WriteMSLine(s, std::to_string(m) + " 0 obj");
-    WriteMSLine(s, "<< /Type /Font");
     WriteMSLine(s, "/Subtype /CIDFontType2");
     WriteMSLine(s, "/BaseFont /" + FFontName);
     WriteMSLine(s, "/CIDSystemInfo <<");
     WriteMSLine(s, "/Registry " + text("Adobe"));
     WriteMSLine(s, "/Ordering " + text("WinCharSetFFFF"));
     WriteMSLine(s, "/Supplement 0 >>");
-    WriteMSLine(s, "/FontDescriptor " + Ref(m + 1));
-    WriteMSLine(s, "/W " + Ref(m + 2));
+    WriteMSLine(s, "/FontDescriptor " + FCompositeFont->FFontDescriptor->Reference());
+    WriteMSLine(s, "/W " + FCompositeFont->FFontWidths->Reference());
     WriteMSLine(s, "/DW 1000");
     WriteMSLine(s, "/CIDToGIDMap /Identity");
-    WriteMSLine(s, ">>");
-    WriteMSLine(s, "endobj");
 }
 
 void TPDFFont::CreateFontEncoding() {
     switch (FFontType) {
         case pfType1:
         case pfTrueType: FFontEncoding = FPDFXRef->Add(std::make_unique<TPDFEncoding>(FFont.get())); break;
-        case pfType0:
-            FCIDFont = FPDFXRef->Add(std::make_unique<TPDFFont>(*FFont, pfCID, FFontName, FRawFontName, FTextMetric,
-                                                                FIsEmbedded, FUseSubset, FCompressionLevel, FPDFXRef));
+        case pfType0: {
+            auto descendant = std::make_unique<TPDFFont>(*FFont, pfCID, FFontName, FRawFontName, FTextMetric,
+                                                         FIsEmbedded, FUseSubset, FCompressionLevel, FPDFXRef);
+            descendant->FCompositeFont = this;
+            FCIDFont = FPDFXRef->Add(std::move(descendant));
             break;
+        }
         case pfCID: break;
     }
 }
 
 void TPDFFont::CreateFontDescriptor() {
     if (FFontType != pfTrueType && FFontType != pfType0) return;
-    const bool createCIDSet = FIsEmbedded && FUseSubset && FFontType == pfType0;
-    FFontDescriptor = FPDFXRef->Add(
-        std::make_unique<TPDFFontDescriptor>(*FFont, FFontName, FTextMetric, FIsEmbedded, createCIDSet));
-    FFontWidths = FPDFXRef->Add(std::make_unique<TPDFFontWidths>(*FFont, FFontType, FTextMetric));
-    if (FIsEmbedded) {
-        auto* file = FPDFXRef->Add(std::make_unique<TPDFFontFile>(*FFont, FFontType, FCompressionLevel, FUseSubset));
-        FFontDescriptor->SetFontFile(file);
-    }
-    if (createCIDSet) FFontDescriptor->SetCIDSet(FPDFXRef->Add(std::make_unique<TPDFCIDSet>(*FFont, FCompressionLevel)));
+    FFontDescriptor = FPDFXRef->Add(std::make_unique<TPDFFontDescriptor>(*FGlyphs, FFontName, FTextMetric));
+    FFontWidths = FPDFXRef->Add(std::make_unique<TPDFFontWidths>(*FGlyphs, FFontType, FTextMetric));
+    if (FIsEmbedded)
+        FFontDescriptor->SetFontFile(
+            FPDFXRef->Add(std::make_unique<TPDFFontFile>(*FGlyphs, FFontType, FCompressionLevel, FUseSubset)));
+    if (FIsEmbedded && FUseSubset && FFontType == pfType0)
+        FFontDescriptor->SetCIDSet(FPDFXRef->Add(std::make_unique<TPDFCIDSet>(*FGlyphs, FCompressionLevel)));
 }
 
 void TPDFFont::SaveFont(std::int64_t position) {
-    if (!FOutputStream) throw EPDFError("font " + FFontName + ": no output stream");
-    SetByteOffset(position);
-    FTempFontStream->Seek(0);
-    FOutputStream->CopyFrom(*FTempFontStream);
-    if (FToUnicode) {
-        FToUnicode->SetCharList(FCharList.get());
-        FToUnicode->SaveToUnicode(FOutputStream->Position());
-    }
+    Save(position);
+    auto saveNext = [this](TPDFDeferredObject* object) {
+        if (object) object->Save(FOutputStream->Position());
+    };
+    saveNext(FToUnicode);
     if (FCIDFont) FCIDFont->SaveFont(FOutputStream->Position());
     if (FFontDescriptor) {
-        FFontDescriptor->SetCharList(FCharList.get());
-        FFontDescriptor->SetGlyphList(FGlyphList.get());
-        FFontDescriptor->SaveFontDescriptor(FOutputStream->Position());
+        saveNext(FFontDescriptor);
+        saveNext(FFontDescriptor->FontFile());
+        if (TPDFCIDSet* cidSet = FFontDescriptor->CIDSet()) {
+            saveNext(cidSet);
+            // The widths of a subset composite font follow its characters in
+            // sorted order.
+            FCharList->Sort();
+            FGlyphs->SortByCharacters();
+        }
     }
-    if (FFontWidths) {
-        FFontWidths->SetCharList(FCharList.get());
-        FFontWidths->SaveFontWidths(FOutputStream->Position());
-    }
-    if (FFontEncoding) FFontEncoding->SaveEncoding(FOutputStream->Position());
+    saveNext(FFontWidths);
+    saveNext(FFontEncoding);
 }
 
 }  // namespace pdf

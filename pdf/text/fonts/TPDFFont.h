@@ -7,13 +7,9 @@
 
 #include "pdf/core/PDFTypes.h"
 #include "pdf/core/TFont.h"
-#include "pdf/core/TPDFObject.h"
+#include "pdf/core/TPDFDeferredObject.h"
 #include "pdf/text/fonts/TPDFCharList.h"
 #include "platform/fonts/TTextMetric.h"
-
-namespace platform {
-class TMemoryStream;
-}
 
 namespace pdf {
 
@@ -22,16 +18,18 @@ enum TPDFFontType : std::uint8_t { pfType0, pfType1, pfTrueType, pfCID };
 class TPDFCIDSet;
 class TPDFEncoding;
 class TPDFFontDescriptor;
+class TPDFFontGlyphs;
 class TPDFFontWidths;
 class TPDFToUnicode;
 class TPDFXref;
 
 // A PDF font of the job: one per processed font name, shared by every page.
 // Registered in the object table (which numbers it and calls Write: the
-// dictionary is written into a temporary stream and the child objects are
-// added, so they get the following numbers) and in the font register; at job
-// end SaveFont writes it and its children from the characters used.
-class TPDFFont : public TPDFObject {
+// child objects are added, so they get the following numbers, and the
+// dictionaries that name them are built) and in the font register; at job
+// end SaveFont lays out the characters used once and writes the font and its
+// children from them.
+class TPDFFont : public TPDFDeferredObject {
 public:
     // font is copied. fontName is the PDF name with any subset prefix,
     // rawFontName the name without it (the font's identity in the register).
@@ -61,8 +59,6 @@ public:
     const TPDFCharList& CharList() const { return *FCharList; }
     TPDFCharList& GlyphList() { return *FGlyphList; }
     const TPDFCharList& GlyphList() const { return *FGlyphList; }
-    // The font's dictionary text, as it will be saved.
-    const platform::TMemoryStream& TempFontStream() const { return *FTempFontStream; }
 
     // Records the characters of a text written in this font: a text with
     // right-to-left characters as one entry, other texts character by
@@ -71,22 +67,22 @@ public:
     void AddCharacters(std::u16string_view text, bool glyphInput);
     void AddCharacters(std::string_view utf8);
 
-    // Stores stream and number, writes the dictionary into the temporary
-    // stream and adds the child objects to the object table.
+    // Stores stream and number, adds the child objects to the object table
+    // and builds the dictionaries that name them.
     void Write(platform::TStream* outputStream, int objectNumber) override;
     // Appends the font's finished objects at the given position (job end):
-    // dictionary, ToUnicode map, descendant, descriptor with font file and
-    // CIDSet, widths, encoding.
+    // dictionary, ToUnicode map, descendant, descriptor, font file, CIDSet,
+    // widths, encoding.
     virtual void SaveFont(std::int64_t position);
 
 protected:
     // For fonts that fill their fields themselves.
     TPDFFont();
 
-    void WriteTrueTypeDictionary();
-    void WriteType1Dictionary();
-    void WriteType0Dictionary();
-    void WriteCIDDictionary();
+    // The dictionary of the font's kind.
+    void BuildObject(platform::TMemoryStream& stream) override;
+    // The entries of a descendant CIDFontType2 dictionary.
+    void WriteCIDEntries(platform::TMemoryStream& stream);
     void CreateFontEncoding();
     void CreateFontDescriptor();
 
@@ -96,7 +92,6 @@ protected:
     TPDFFontType FFontType = pfTrueType;
     bool FIsEmbedded = false;
     bool FUseSubset = false;
-    std::unique_ptr<platform::TMemoryStream> FTempFontStream;
     platform::TTextMetric FTextMetric;
     TPDFFontDescriptor* FFontDescriptor = nullptr;
     TPDFFontWidths* FFontWidths = nullptr;
@@ -107,6 +102,10 @@ protected:
     TPDFXref* FPDFXRef = nullptr;
     TCompressionLevel FCompressionLevel = clDefault;
     TPDFToUnicode* FToUnicode = nullptr;
+    std::unique_ptr<TPDFFontGlyphs> FGlyphs;
+    // The pfType0 font of a pfCID descendant: its descriptor and widths are
+    // the descendant's.
+    TPDFFont* FCompositeFont = nullptr;
 };
 
 }  // namespace pdf

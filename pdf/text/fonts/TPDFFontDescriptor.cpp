@@ -1,24 +1,17 @@
 #include "pdf/text/fonts/TPDFFontDescriptor.h"
 
-#include "pdf/core/EPDFError.h"
 #include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFCIDSet.h"
 #include "pdf/text/fonts/TPDFFontFile.h"
+#include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 
 namespace pdf {
 
-TPDFFontDescriptor::TPDFFontDescriptor(const TFont& font, std::string fontName, const platform::TTextMetric& textMetric,
-                                       bool embedFonts, bool createCIDSet)
-    : FEmbedFonts(embedFonts),
-      FCreateCIDSet(createCIDSet),
-      FFont(font),
-      FFontName(std::move(fontName)),
-      FTempFontDescriptorStream(std::make_unique<platform::TMemoryStream>()),
-      FTextMetric(textMetric) {}
-
-TPDFFontDescriptor::~TPDFFontDescriptor() = default;
+TPDFFontDescriptor::TPDFFontDescriptor(const TPDFFontGlyphs& glyphs, std::string fontName,
+                                       const platform::TTextMetric& textMetric)
+    : FGlyphs(glyphs), FFontName(std::move(fontName)), FTextMetric(textMetric) {}
 
 int TPDFFontDescriptor::Flags(const platform::TTextMetric& tm) {
     const bool symbol = tm.tmCharSet == TPDFUtils::kSymbolCharSet;
@@ -32,18 +25,12 @@ int TPDFFontDescriptor::Flags(const platform::TTextMetric& tm) {
     return flags;
 }
 
-void TPDFFontDescriptor::Write(platform::TStream* outputStream, int objectNumber) {
-    TPDFObject::Write(outputStream, objectNumber);
-    platform::TMeasuringCanvas canvas;
-    TPDFUtils::SelectEmFont(canvas, FFont);
-    const platform::TTextMetric& em = canvas.GetTextMetrics();
+void TPDFFontDescriptor::BuildObject(platform::TMemoryStream& s) {
+    const platform::TTextMetric& em = FGlyphs.Canvas().GetTextMetrics();
     const std::string ascent = ExtToStr(em.tmAscent);
     const std::string descent = ExtToStr(-em.tmDescent);
 
-    auto& s = *FTempFontDescriptorStream;
-    s.Clear();
-    const int d = objectNumber;
-    WriteMSLine(s, std::to_string(d) + " 0 obj");
+    WriteMSLine(s, std::to_string(FReferenceNumber) + " 0 obj");
     WriteMSLine(s, "<< /Type /FontDescriptor");
     WriteMSLine(s, "/FontName /" + FFontName);
     WriteMSLine(s, "/Ascent " + ascent);
@@ -54,27 +41,10 @@ void TPDFFontDescriptor::Write(platform::TStream* outputStream, int objectNumber
                        " ]");
     WriteMSLine(s, "/ItalicAngle 0");
     WriteMSLine(s, "/StemV 0");
-    if (FEmbedFonts) WriteMSLine(s, "/FontFile2 " + std::to_string(d + 2) + " 0 R");
-    if (FCreateCIDSet) WriteMSLine(s, "/CIDSet " + std::to_string(d + 3) + " 0 R");
+    if (FFontFile) WriteMSLine(s, "/FontFile2 " + FFontFile->Reference());
+    if (FCIDSet) WriteMSLine(s, "/CIDSet " + FCIDSet->Reference());
     WriteMSLine(s, ">>");
     WriteMSLine(s, "endobj");
-}
-
-void TPDFFontDescriptor::SaveFontDescriptor(std::int64_t position) {
-    if (!FOutputStream) throw EPDFError("font descriptor " + std::to_string(FReferenceNumber) + ": no output stream");
-    SetByteOffset(position);
-    FTempFontDescriptorStream->Seek(0);
-    FOutputStream->CopyFrom(*FTempFontDescriptorStream);
-    if (FFontFile) {
-        FFontFile->SetCharList(FCharList);
-        FFontFile->SetGlyphList(FGlyphList);
-        FFontFile->SaveFontFile(FOutputStream->Position());
-    }
-    if (FCIDSet) {
-        FCIDSet->SetCharList(FCharList);
-        FCIDSet->SetGlyphList(FGlyphList);
-        FCIDSet->SaveCIDSet(FOutputStream->Position());
-    }
 }
 
 }  // namespace pdf

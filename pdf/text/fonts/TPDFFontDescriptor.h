@@ -1,61 +1,46 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <string>
 
-#include "pdf/core/TFont.h"
-#include "pdf/core/TPDFObject.h"
+#include "pdf/core/TPDFDeferredObject.h"
 #include "platform/fonts/TTextMetric.h"
-
-namespace platform {
-class TMemoryStream;
-}
 
 namespace pdf {
 
-class TPDFCharList;
 class TPDFCIDSet;
 class TPDFFontFile;
+class TPDFFontGlyphs;
 
 // The font descriptor of a TrueType or composite font: metrics per 1000-unit
-// em and flags, written when the font is registered; its font file and
-// CIDSet (numbered right after the widths) are saved right after it.
-class TPDFFontDescriptor : public TPDFObject {
+// em and flags, built when the font is registered; it names its font file
+// and CIDSet (numbered right after the widths), which are saved right after
+// it.
+class TPDFFontDescriptor : public TPDFDeferredObject {
 public:
+    // glyphs: the owning font's (its canvas measures the font at its em);
     // textMetric: the metrics stored with the font (measuring canvas).
-    TPDFFontDescriptor(const TFont& font, std::string fontName, const platform::TTextMetric& textMetric,
-                       bool embedFonts, bool createCIDSet);
-    ~TPDFFontDescriptor() override;
+    TPDFFontDescriptor(const TPDFFontGlyphs& glyphs, std::string fontName, const platform::TTextMetric& textMetric);
 
-    void Write(platform::TStream* outputStream, int objectNumber) override;
-    // Records the position as the offset, copies the text, then saves the
-    // font file and the CIDSet with the font's lists.
-    void SaveFontDescriptor(std::int64_t position);
-
+    // Attached by the font before the descriptor is built.
     void SetFontFile(TPDFFontFile* fontFile) { FFontFile = fontFile; }
     void SetCIDSet(TPDFCIDSet* cidSet) { FCIDSet = cidSet; }
-    void SetCharList(TPDFCharList* charList) { FCharList = charList; }
-    void SetGlyphList(TPDFCharList* glyphList) { FGlyphList = glyphList; }
     TPDFFontFile* FontFile() const { return FFontFile; }
     TPDFCIDSet* CIDSet() const { return FCIDSet; }
-    const platform::TMemoryStream& TempFontDescriptorStream() const { return *FTempFontDescriptorStream; }
 
     // The /Flags value of the metrics: fixed pitch 1, serif 2, symbolic 4,
     // script 8, non-symbolic 32, italic 64.
     static int Flags(const platform::TTextMetric& textMetric);
 
 protected:
-    bool FEmbedFonts;
-    bool FCreateCIDSet;
-    TFont FFont;
+    // Measures the font at its em; names the font file and the CIDSet
+    // when they are attached.
+    void BuildObject(platform::TMemoryStream& stream) override;
+
+    const TPDFFontGlyphs& FGlyphs;
     TPDFFontFile* FFontFile = nullptr;
     TPDFCIDSet* FCIDSet = nullptr;
     std::string FFontName;
-    std::unique_ptr<platform::TMemoryStream> FTempFontDescriptorStream;
     platform::TTextMetric FTextMetric;
-    TPDFCharList* FCharList = nullptr;
-    TPDFCharList* FGlyphList = nullptr;
 };
 
 }  // namespace pdf

@@ -1,45 +1,31 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
-#include "pdf/core/TFont.h"
-#include "pdf/core/TPDFObject.h"
+#include "pdf/core/TPDFDeferredObject.h"
 #include "pdf/text/fonts/TPDFFont.h"
 #include "platform/fonts/TTextMetric.h"
 
-namespace platform {
-class TMemoryStream;
-}
-
 namespace pdf {
 
-class TPDFCharList;
+class TPDFFontGlyphs;
 
 // The widths of a font per 1000-unit em, built at job end: the array of the
 // single-byte codes of a TrueType font, or the glyph widths (/W) of a
 // composite font for the glyphs of its character list.
-class TPDFFontWidths : public TPDFObject {
+class TPDFFontWidths : public TPDFDeferredObject {
 public:
-    TPDFFontWidths(const TFont& font, TPDFFontType fontType, const platform::TTextMetric& textMetric);
-    ~TPDFFontWidths() override;
-
-    void SetCharList(TPDFCharList* charList) { FCharList = charList; }
-    // Builds the object, records the position as the offset and copies it.
-    void SaveFontWidths(std::int64_t position);
-    const platform::TMemoryStream& TempFontWidthsStream() const { return *FTempFontWidthsStream; }
+    // glyphs: the owning font's.
+    TPDFFontWidths(const TPDFFontGlyphs& glyphs, TPDFFontType fontType, const platform::TTextMetric& textMetric);
 
 protected:
+    void BuildObject(platform::TMemoryStream& stream) override;
     // "[", the widths of the codes first..last on one line, "]".
-    virtual void CreateStandardFontWidths();
+    virtual void CreateStandardFontWidths(platform::TMemoryStream& stream);
     // "[ ", one "glyph [width]" line per glyph of the character list, "]".
-    virtual void CreateCIDFontWidths();
+    virtual void CreateCIDFontWidths(platform::TMemoryStream& stream);
 
-    TFont FFont;
+    const TPDFFontGlyphs& FGlyphs;
     TPDFFontType FFontType;
-    std::unique_ptr<platform::TMemoryStream> FTempFontWidthsStream;
     platform::TTextMetric FTextMetric;
-    TPDFCharList* FCharList = nullptr;
 };
 
 }  // namespace pdf

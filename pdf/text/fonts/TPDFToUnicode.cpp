@@ -1,39 +1,27 @@
 #include "pdf/text/fonts/TPDFToUnicode.h"
 
-#include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFUtils.h"
 #include "pdf/text/TPDFUtilsFonts.h"
-#include "pdf/text/fonts/TPDFCharList.h"
+#include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "platform/Stream.h"
-#include "platform/fonts/TMeasuringCanvas.h"
 
 namespace pdf {
 
-TPDFToUnicode::TPDFToUnicode(const TFont& font, TCompressionLevel compressionLevel)
-    : FCompressionLevel(compressionLevel), FFont(font), FTempExtractTextStream(std::make_unique<platform::TMemoryStream>()) {}
-
-TPDFToUnicode::~TPDFToUnicode() = default;
+TPDFToUnicode::TPDFToUnicode(const TPDFFontGlyphs& glyphs, TCompressionLevel compressionLevel)
+    : FGlyphs(glyphs), FCompressionLevel(compressionLevel) {}
 
 std::string TPDFToUnicode::CMapText() const {
-    std::vector<TPDFUtils::TGlyphCharacters> mapping;
-    if (FCharList && !FCharList->Empty()) {
-        platform::TMeasuringCanvas canvas;
-        TPDFUtils::SelectEmFont(canvas, FFont);
-        for (const std::u16string& text : FCharList->JoinedTexts()) {
-            std::vector<TPDFUtils::TGlyphCharacters> part = TPDFUtils::GetGlyphCharacters(canvas, text);
-            mapping.insert(mapping.end(), part.begin(), part.end());
-        }
-    }
     std::string ranges;
     int count = 0;
-    for (const TPDFUtils::TGlyphCharacters& entry : mapping) {
-        if (entry.Characters.empty()) continue;
-        const std::string glyph = TPDFUtils::Hex4(entry.Glyph);
-        std::string characters;
-        for (char16_t c : entry.Characters) characters += TPDFUtils::Hex4(c);
-        ranges += "<" + glyph + "><" + glyph + "><" + characters + ">\r\n";
-        ++count;
-    }
+    for (const TPDFFontGlyphs::TEntry& entry : FGlyphs.Entries())
+        for (const TPDFUtils::TGlyphCharacters& glyph : entry.Glyphs) {
+            if (glyph.Characters.empty()) continue;
+            const std::string index = TPDFUtils::Hex4(glyph.Glyph);
+            std::string characters;
+            for (char16_t c : glyph.Characters) characters += TPDFUtils::Hex4(c);
+            ranges += "<" + index + "><" + index + "><" + characters + ">\r\n";
+            ++count;
+        }
     std::string text;
     text += "/CIDInit /ProcSet findresource begin\r\n";
     text += "12 dict begin\r\n";
@@ -53,23 +41,12 @@ std::string TPDFToUnicode::CMapText() const {
     return text;
 }
 
-void TPDFToUnicode::WriteToUnicodeCMap() {
+void TPDFToUnicode::BuildObject(platform::TMemoryStream& stream) {
     platform::TMemoryStream data;
     data.Write(CMapText());
     TPDFUtils::CompressStream(data, FCompressionLevel);
     TPDFUtils::EncryptStream(data, FEncryptionKey, FEncryptionType, FKeyLength, 0, FReferenceNumber);
-
-    auto& s = *FTempExtractTextStream;
-    s.Clear();
-    WriteMSFlateStreamObject(s, FReferenceNumber, data.Data());
-}
-
-void TPDFToUnicode::SaveToUnicode(std::int64_t position) {
-    if (!FOutputStream) throw EPDFError("ToUnicode map " + std::to_string(FReferenceNumber) + ": no output stream");
-    WriteToUnicodeCMap();
-    SetByteOffset(position);
-    FTempExtractTextStream->Seek(0);
-    FOutputStream->CopyFrom(*FTempExtractTextStream);
+    WriteMSFlateStreamObject(stream, FReferenceNumber, data.Data());
 }
 
 }  // namespace pdf

@@ -1,47 +1,31 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include <string>
 
 #include "pdf/core/PDFTypes.h"
-#include "pdf/core/TFont.h"
-#include "pdf/core/TPDFObject.h"
-
-namespace platform {
-class TMemoryStream;
-}
+#include "pdf/core/TPDFDeferredObject.h"
 
 namespace pdf {
 
-class TPDFCharList;
+class TPDFFontGlyphs;
 
 // The ToUnicode map of a composite font: maps every glyph written with the
 // font back to its characters, so readers can extract the text. Built at job
-// end from the font's character list.
-class TPDFToUnicode : public TPDFObject {
+// end from the font's glyphs.
+class TPDFToUnicode : public TPDFDeferredObject {
 public:
-    TPDFToUnicode(const TFont& font, TCompressionLevel compressionLevel);
-    ~TPDFToUnicode() override;
+    // glyphs: the owning font's.
+    TPDFToUnicode(const TPDFFontGlyphs& glyphs, TCompressionLevel compressionLevel);
 
-    virtual void SetCharList(const TPDFCharList* charList) { FCharList = charList; }
-    virtual void SetFont(const TFont& font) { FFont = font; }
-    virtual void SetCompressionLevel(TCompressionLevel level) { FCompressionLevel = level; }
-
-    // Builds the map from the character list, compresses (and encrypts) it,
-    // records the position as the offset and writes the object.
-    void SaveToUnicode(std::int64_t position);
-
-    // The map's text before compression (also used by SaveToUnicode).
+    // The map's text before compression.
     std::string CMapText() const;
 
 protected:
-    // The whole object into the temporary stream.
-    virtual void WriteToUnicodeCMap();
+    // The map compressed (and encrypted) as a stream object.
+    void BuildObject(platform::TMemoryStream& stream) override;
 
-    const TPDFCharList* FCharList = nullptr;
+    const TPDFFontGlyphs& FGlyphs;
     TCompressionLevel FCompressionLevel;
-    TFont FFont;
-    std::unique_ptr<platform::TMemoryStream> FTempExtractTextStream;
 };
 
 }  // namespace pdf
