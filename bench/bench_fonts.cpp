@@ -11,7 +11,6 @@
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/TPDFFontResolver.h"
-#include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFFont.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"

@@ -1,7 +1,9 @@
 #include "pdf/core/TPDFContent.h"
 
 #include "pdf/core/EPDFError.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "platform/Stream.h"
 
 namespace pdf {

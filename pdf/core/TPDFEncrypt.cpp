@@ -1,6 +1,7 @@
 #include "pdf/core/TPDFEncrypt.h"
 
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "platform/Crypto.h"
 #include "platform/text/CodePage.h"
 

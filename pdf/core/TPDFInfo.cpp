@@ -1,6 +1,8 @@
 #include "pdf/core/TPDFInfo.h"
 
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Unicode.h"
 

@@ -1,7 +1,7 @@
 #include "pdf/core/TPDFObject.h"
 
 #include "pdf/core/EPDFError.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "platform/Stream.h"
 
 namespace pdf {

@@ -1,6 +1,6 @@
 #include "pdf/core/TPDFOutputProfile.h"
 
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "platform/ColorProfile.h"
 #include "platform/Stream.h"
 

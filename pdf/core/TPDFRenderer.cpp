@@ -2,7 +2,7 @@
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFSettings.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "platform/Stream.h"
 

@@ -1,15 +1,18 @@
-// Encryption helpers of TPDFUtils: the per-object key and the two ciphers of
-// the standard security handler (ISO 32000-1, 7.6.2, Algorithm 1).
+// The per-object key and the two ciphers of the standard security handler
+// (ISO 32000-1, 7.6.2, Algorithm 1).
+#include "pdf/core/TPDFUtilsEncrypt.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "pdf/core/TPDFUtils.h"
 #include "platform/Crypto.h"
 #include "platform/Random.h"
 #include "platform/Stream.h"
 #include "platform/text/CodePage.h"
 
 namespace pdf::TPDFUtils {
+
+int GetKeyLength(TKeyLengthType keyLength) { return keyLength == kl128Bit ? 128 : 40; }
 
 std::string EncryptString(std::string_view text, std::string_view documentKey, TEncryptionType encryptionType,
                           TKeyLengthType keyLength, int generation, int objectNumber) {

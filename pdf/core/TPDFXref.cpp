@@ -7,7 +7,7 @@
 #include "pdf/core/TPDFEncrypt.h"
 #include "pdf/core/TPDFObject.h"
 #include "pdf/core/TPDFPage.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "pdf/core/TPDFXObject.h"
 #include "platform/Stream.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/text/TPDFUtilsCanvas.h"
 #include "platform/graphics/ImageFormat.h"
 #include "platform/graphics/TBitmap.h"
 

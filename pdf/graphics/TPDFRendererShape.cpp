@@ -4,7 +4,7 @@
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TDrawShape.h"
 #include "pdf/core/TPDFRendererManager.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "platform/Screen.h"
 

@@ -1,9 +1,10 @@
 // The gradient fill of shapes and table cells: the gradient is painted into
 // a bitmap of the box's size in screen pixels and placed as a one-time image.
 #include "pdf/core/TDrawShape.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/graphics/TPDFRendererShape.h"
 #include "pdf/text/TPDFCanvas.h"
+#include "pdf/text/TPDFUtilsCanvas.h"
 #include "platform/Screen.h"
 #include "platform/graphics/GradientPainter.h"
 #include "platform/graphics/TBitmap.h"

@@ -3,8 +3,8 @@
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TDrawTableGridCell.h"
 #include "pdf/core/TPDFRendererManager.h"
-#include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TRect.h"
+#include "pdf/graphics/TPDFUtilsDrawBorder.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "platform/Stream.h"
 

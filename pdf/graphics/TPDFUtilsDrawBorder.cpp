@@ -1,6 +1,8 @@
 // The border routine shared by every renderer that strokes a command's border.
+#include "pdf/graphics/TPDFUtilsDrawBorder.h"
+
 #include "pdf/core/TDrawCommand.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/core/TPen.h"
 #include "pdf/core/TRect.h"
 #include "pdf/text/TPDFCanvas.h"

@@ -11,7 +11,10 @@
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFSettings.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
+#include "pdf/core/TPDFUtilsUnits.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "platform/Exception.h"
 #include "platform/Random.h"
 #include "platform/Stream.h"

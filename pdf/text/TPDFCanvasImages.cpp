@@ -6,7 +6,7 @@
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFImage.h"
 #include "pdf/core/TPDFSettings.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/graphics/TPDFXObjectImage.h"
 #include "pdf/text/TPDFCanvas.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "pdf/core/TPDFSettings.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/core/TPDFXref.h"
-#include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFFontManager.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Random.h"
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TFontCatalog.h"

@@ -5,13 +5,14 @@
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TBrush.h"
 #include "pdf/core/TDrawText.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/core/TPen.h"
+#include "pdf/graphics/TPDFUtilsDrawBorder.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "pdf/text/TPDFRotatedText.h"
-#include "pdf/text/TPDFUtilsFonts.h"
-#include "platform/fonts/FontConstants.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
+#include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 
 namespace pdf {

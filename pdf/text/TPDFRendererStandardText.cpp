@@ -4,10 +4,10 @@
 
 #include "pdf/core/MathConstants.h"
 #include "pdf/core/TDrawText.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "pdf/text/TPDFRotatedText.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 
 namespace pdf {

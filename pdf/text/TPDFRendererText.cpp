@@ -5,7 +5,7 @@
 #include "pdf/core/TPDFRendererManager.h"
 #include "pdf/text/TPDFRendererStandardText.h"
 #include "pdf/text/TPDFRendererWrappedText.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 
 namespace pdf {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "pdf/core/TDrawText.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/text/TPDFCanvas.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

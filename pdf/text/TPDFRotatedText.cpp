@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "pdf/core/MathConstants.h"
-#include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/core/TPDFUtilsUnits.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 
 namespace pdf {

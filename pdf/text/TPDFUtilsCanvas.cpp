@@ -1,8 +1,10 @@
-// Colour and pen helpers of the content canvas.
+#include "pdf/text/TPDFUtilsCanvas.h"
+
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 
 namespace pdf::TPDFUtils {
 

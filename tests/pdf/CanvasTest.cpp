@@ -5,9 +5,9 @@
 
 #include "pdf/core/EReportError.h"
 #include "pdf/core/TBrush.h"
-#include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TPen.h"
 #include "pdf/text/TPDFCanvas.h"
+#include "pdf/text/TPDFUtilsCanvas.h"
 #include "platform/Stream.h"
 #include "platform/text/CodePage.h"
 #include "support/CommaLocale.h"

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pdf/core/TPDFEncrypt.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/core/TPDFXref.h"
 #include "platform/Crypto.h"
 #include "platform/Random.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EncryptTestPdf.h"
+#include "pdf/core/TPDFUtilsBytes.h"
 #include "support/TestSupport.h"
 #include "support/TextParsing.h"
 

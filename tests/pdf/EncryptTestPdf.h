@@ -11,7 +11,9 @@
 
 #include "pdf/core/TPDFEncrypt.h"
 #include "pdf/core/TPDFPage.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "pdf/core/TPDFXObject.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/fonts/TPDFFont.h"

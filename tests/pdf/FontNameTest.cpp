@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pdf/text/TPDFFontResolver.h"
-#include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFFontManager.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Random.h"
 #include "support/TextParsing.h"
 

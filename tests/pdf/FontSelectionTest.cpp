@@ -6,9 +6,9 @@
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/TPDFFontResolver.h"
-#include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFEncoding.h"
 #include "pdf/text/fonts/TPDFFont.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "pdf/core/TPDFSettings.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/graphics/TPDFXObjectImage.h"
-#include "platform/Stream.h"
 #include "platform/Exception.h"
+#include "platform/Stream.h"
 #include "platform/Zlib.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/TBitmap.h"

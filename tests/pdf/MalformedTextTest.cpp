@@ -6,7 +6,7 @@
 
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/text/TPDFFontResolver.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 
 using namespace pdf;

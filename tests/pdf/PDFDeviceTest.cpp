@@ -15,7 +15,7 @@
 #include "pdf/core/TPDFDevice.h"
 #include "pdf/core/TPDFRenderer.h"
 #include "pdf/core/TPDFSettings.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/core/TPage.h"
 #include "pdf/core/TPrinter.h"

@@ -13,7 +13,7 @@
 #include "pdf/core/TPDFPageTree.h"
 #include "pdf/core/TPDFProcSet.h"
 #include "pdf/core/TPDFSettings.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
 #include "pdf/core/TPDFXObject.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/fonts/TPDFFont.h"

@@ -2,8 +2,8 @@
 
 #include "pdf/core/TDrawImage.h"
 #include "pdf/core/TDrawTableGridCell.h"
-#include "pdf/core/TPDFUtils.h"
 #include "pdf/core/TRect.h"
+#include "pdf/graphics/TPDFUtilsDrawBorder.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "support/PageHarness.h"
 

@@ -6,7 +6,11 @@
 #include <locale>
 
 #include "pdf/core/EPDFError.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
+#include "pdf/core/TPDFUtilsUnits.h"
+#include "pdf/core/TPDFUtilsWrite.h"
+#include "pdf/graphics/TPDFUtilsForms.h"
 #include "platform/Stream.h"
 #include "platform/Zlib.h"
 

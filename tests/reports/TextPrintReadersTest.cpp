@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsUnits.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 #include "support/PdfObjects.h"

@@ -5,7 +5,7 @@
 
 #include "pdf/core/TDrawCommand.h"
 #include "pdf/core/TPDFRenderer.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "support/TestSupport.h"
 
 namespace testing_support {

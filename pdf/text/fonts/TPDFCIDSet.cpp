@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "platform/Stream.h"
 

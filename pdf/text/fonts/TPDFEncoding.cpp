@@ -1,7 +1,7 @@
 #include "pdf/text/fonts/TPDFEncoding.h"
 
 #include "pdf/core/TFont.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
 #include "platform/text/CodePage.h"
 

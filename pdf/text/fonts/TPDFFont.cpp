@@ -1,9 +1,9 @@
 #include "pdf/text/fonts/TPDFFont.h"
 
 #include "pdf/core/EPDFError.h"
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/core/TPDFXref.h"
-#include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFCIDSet.h"
 #include "pdf/text/fonts/TPDFEncoding.h"
 #include "pdf/text/fonts/TPDFFontDescriptor.h"
@@ -11,6 +11,7 @@
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "pdf/text/fonts/TPDFFontWidths.h"
 #include "pdf/text/fonts/TPDFToUnicode.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
 #include "platform/text/Unicode.h"
 

@@ -1,9 +1,9 @@
 #include "pdf/text/fonts/TPDFFontDescriptor.h"
 
-#include "pdf/text/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/TPDFCIDSet.h"
 #include "pdf/text/fonts/TPDFFontFile.h"
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 

@@ -1,8 +1,10 @@
 #include "pdf/text/fonts/TPDFFontFile.h"
 
-#include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "pdf/text/fonts/WinEmbedFont.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"

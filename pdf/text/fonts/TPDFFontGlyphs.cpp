@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pdf/text/fonts/TPDFCharList.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 
 namespace pdf {

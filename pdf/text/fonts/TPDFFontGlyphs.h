@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pdf/core/TFont.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 
 namespace platform {
 class TMeasuringCanvas;

@@ -1,8 +1,9 @@
 #include "pdf/text/fonts/TPDFToUnicode.h"
 
-#include "pdf/core/TPDFUtils.h"
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
 
 namespace pdf {

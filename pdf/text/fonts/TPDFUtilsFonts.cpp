@@ -1,9 +1,10 @@
-#include "pdf/text/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 
+#include "pdf/core/TPDFUtilsBytes.h"
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TBidiShaper.h"
 #include "platform/fonts/TFontCatalog.h"
@@ -276,12 +277,6 @@ std::string UnicodeTextOperand(const TFont& font, std::u16string_view text, bool
 
 std::string UnicodeTextOperand(const TFont& font, std::string_view utf8) {
     return UnicodeTextOperand(font, std::u16string_view(platform::Utf8ToUtf16(utf8)), false);
-}
-
-std::string Hex4(std::uint16_t value) {
-    const char* digits = "0123456789ABCDEF";
-    return std::string{digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
-                       digits[value & 0xF]};
 }
 
 }  // namespace pdf::TPDFUtils

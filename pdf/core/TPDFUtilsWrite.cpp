@@ -1,20 +1,34 @@
-#include "pdf/core/TPDFUtils.h"
+#include "pdf/core/TPDFUtilsWrite.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "pdf/core/EPDFError.h"
-#include "platform/Screen.h"
 #include "platform/Stream.h"
-#include "platform/Zlib.h"
 #include "platform/text/CodePage.h"
 
 namespace pdf::TPDFUtils {
 
 namespace {
+
 constexpr std::string_view kCrLf = "\r\n";
+
+std::string Pad(int value, int width) {
+    std::string s = std::to_string(value < 0 ? -value : value);
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    return s;
 }
+
+// Hours = bias / -60 truncated, "+" when zero or positive; minutes = |bias mod 60|.
+std::string Offset(int bias, const char* separator) {
+    int hours = bias / -60;
+    int minutes = bias % 60;
+    if (minutes < 0) minutes = -minutes;
+    return std::string(hours >= 0 ? "+" : "-") + Pad(hours, 2) + separator + Pad(minutes, 2);
+}
+
+}  // namespace
 
 void WriteLine(platform::TStream& stream, std::string_view text) {
     WriteCP1252Line(stream, platform::ToAnsi(text));
@@ -94,84 +108,6 @@ std::string ExtToStr(double value) { return FormatFloat(value, 5); }
 
 std::string CanvasExtToStr(double value) { return FormatFloat(value, 6); }
 
-double MicronsToPoints(double microns) { return microns * kInchesPerMicron * 72.0; }
-
-double PixelsToPoints(double pixels, double pixelsPerInch) { return pixels / pixelsPerInch * 72.0; }
-
-int PointsToPixels(double points) {
-    return static_cast<int>(std::nearbyint(points / 72.0 * platform::kScreenPixelsPerInch));
-}
-
-int MicronsToPixels(double microns) {
-    return static_cast<int>(std::nearbyint(kInchesPerMicron * microns * platform::kScreenPixelsPerInch));
-}
-
-platform::TZlibLevel ZlibLevel(TCompressionLevel level) {
-    switch (level) {
-        case clNone: return platform::TZlibLevel::None;
-        case clFastest: return platform::TZlibLevel::Fastest;
-        case clDefault: return platform::TZlibLevel::Default;
-        case clMax: return platform::TZlibLevel::Max;
-    }
-    return platform::TZlibLevel::Default;
-}
-
-void CompressStream(platform::TMemoryStream& stream, TCompressionLevel level) {
-    std::string compressed = platform::ZlibCompress(stream.Data(), ZlibLevel(level));
-    stream.SetData(std::move(compressed));
-}
-
-std::string BytesToHex(std::string_view bytes, bool upperCase) {
-    const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char ch : bytes) {
-        auto b = static_cast<unsigned char>(ch);
-        out += digits[b >> 4];
-        out += digits[b & 0x0F];
-    }
-    return out;
-}
-
-std::string StrToHex(std::string_view text) { return BytesToHex(platform::ToAnsi(text)); }
-
-std::string IntToByteChars(std::uint32_t value) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-    return out;
-}
-
-std::string ConvertBytesToChars(std::string_view hexText) {
-    if (hexText.size() % 2 != 0) throw EPDFError("hexadecimal text of odd length: " + std::string(hexText));
-    auto nibble = [&](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        throw EPDFError("not a hexadecimal digit in \"" + std::string(hexText) + "\"");
-    };
-    std::string out;
-    out.reserve(hexText.size() / 2);
-    for (std::size_t i = 0; i < hexText.size(); i += 2)
-        out += static_cast<char>(nibble(hexText[i]) << 4 | nibble(hexText[i + 1]));
-    return out;
-}
-
-int GetKeyLength(TKeyLengthType keyLength) { return keyLength == kl128Bit ? 128 : 40; }
-
-std::string CheckCharacter(TPDFFormFieldType fieldType) {
-    switch (fieldType) {
-        case fftCheck:
-        case fftCheckInBox: return "4";
-        case fftX:
-        case fftXInBox: return "6";
-        default: return "";
-    }
-}
-
-}  // namespace pdf::TPDFUtils
-
-namespace pdf::TPDFUtils {
-
 std::int64_t WriteLengthPlaceholder(platform::TStream& stream) {
     std::int64_t position = stream.Position();
     stream.Write("         \r\n");
@@ -186,24 +122,6 @@ void PatchLength(platform::TStream& stream, std::int64_t placeholderPosition, st
     stream.Write(std::to_string(length));
     stream.Seek(end);
 }
-
-namespace {
-
-std::string Pad(int value, int width) {
-    std::string s = std::to_string(value < 0 ? -value : value);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
-    return s;
-}
-
-// Hours = bias / -60 truncated, "+" when zero or positive; minutes = |bias mod 60|.
-std::string Offset(int bias, const char* separator) {
-    int hours = bias / -60;
-    int minutes = bias % 60;
-    if (minutes < 0) minutes = -minutes;
-    return std::string(hours >= 0 ? "+" : "-") + Pad(hours, 2) + separator + Pad(minutes, 2);
-}
-
-}  // namespace
 
 std::string PDFDateText(int year, int month, int day, int hour, int minute, int second, int bias) {
     return "D:" + Pad(year, 4) + Pad(month, 2) + Pad(day, 2) + Pad(hour, 2) + Pad(minute, 2) + Pad(second, 2) +

@@ -92,7 +92,4 @@ std::string StandardTextOperand(std::string_view utf8);
 std::string UnicodeTextOperand(const TFont& font, std::u16string_view text, bool glyphInput);
 std::string UnicodeTextOperand(const TFont& font, std::string_view utf8);
 
-// Four upper-case hexadecimal digits.
-std::string Hex4(std::uint16_t value);
-
 }  // namespace pdf::TPDFUtils
