@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +17,17 @@ public:
 class EStreamError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A file operation that the operating system refused; Reason is its own
+// text for why ("No such file or directory").
+class EFileError : public EStreamError {
+public:
+    EFileError(const std::string& message, std::string reason) : EStreamError(message), FReason(std::move(reason)) {}
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
 };
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 #include "pdf/core/EReportError.h"
 #include "pdf/core/TPage.h"
 #include "platform/OpenFile.h"
+#include "platform/Exception.h"
 #include "platform/Stream.h"
+#include "platform/TOutputFile.h"
 
 namespace pdf {
 
@@ -17,20 +19,21 @@ namespace {
 const std::thread::id kMainThread = std::this_thread::get_id();
 }  // namespace
 
-std::unique_ptr<platform::TStream> TFileDevice::CreateOutputStream(const std::string& fileName) {
-    return std::make_unique<platform::TFileStream>(fileName, platform::TFileStream::TMode::Create);
+std::unique_ptr<platform::TOutputFile> TFileDevice::CreateOutputFile(const std::string& fileName) {
+    return std::make_unique<platform::TOutputFile>(fileName);
 }
 
 void TFileDevice::StartJob() {
     TStreamDevice::StartJob();
     FOutputStream.reset();
-    FOutputCreated = false;
+    FDiscardOutput = false;
     if (FFileName.empty()) return;
     try {
-        FOutputStream = CreateOutputStream(FFileName);
-        FOutputCreated = true;
-    } catch (const platform::EStreamError&) {
-        throw EReportError("Não foi possível abrir o arquivo: " + FFileName + ".");
+        FOutputStream = CreateOutputFile(FFileName);
+    } catch (const platform::EStreamError& e) {
+        const auto* fileError = dynamic_cast<const platform::EFileError*>(&e);
+        throw EReportError("Não foi possível abrir o arquivo: " + FFileName + ". " +
+                           (fileError ? fileError->Reason() : std::string(e.what())));
     }
 }
 
@@ -41,12 +44,9 @@ void TFileDevice::ReceivePage(TPage& page) {
     if (page.NewJob && FAllowNewFiles && !page.FileName.empty() && page.FileName != FFileName) {
         // Each file is complete in itself. On the report's first page the file
         // just started is still empty: it is dropped for the page's own file.
-        bool firstPage = FPagesReceived == 0;
-        std::string previous = FFileName;
-        FSuppressOpen = firstPage;
+        FDiscardOutput = FPagesReceived == 0;
         EndJob();
-        FSuppressOpen = false;
-        if (firstPage) DeleteOutputFile(previous);
+        FDiscardOutput = false;
         FFileName = page.FileName;
         StartJob();
     }
@@ -56,25 +56,32 @@ void TFileDevice::ReceivePage(TPage& page) {
 
 void TFileDevice::EndJob() {
     std::unique_ptr<platform::TStream> stream = std::move(FOutputStream);
-    if (auto* file = dynamic_cast<platform::TFileStream*>(stream.get())) file->Close();
+    const bool discard = FDiscardOutput;
+    FDiscardOutput = false;
+    if (auto* file = dynamic_cast<platform::TOutputFile*>(stream.get())) {
+        try {
+            if (discard)
+                file->Discard();
+            else
+                file->Commit();
+        } catch (...) {
+            TStreamDevice::CancelJob();
+            throw;
+        }
+    }
     stream.reset();
     TStreamDevice::EndJob();
     // Only a job of the main thread opens a viewer; unattended jobs never do.
-    if (!FSuppressOpen && !FFileName.empty() && GetOpenFile() && std::this_thread::get_id() == kMainThread) {
+    if (!discard && !FFileName.empty() && GetOpenFile() && std::this_thread::get_id() == kMainThread) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(FFileName, ec)) platform::OpenWithDefaultProgram(FFileName);
     }
 }
 
 void TFileDevice::CancelJob() {
-    FOutputStream.reset();
+    FOutputStream.reset();  // discards the output
+    FDiscardOutput = false;
     TStreamDevice::CancelJob();
-}
-
-void TFileDevice::DeleteOutputFile(const std::string& fileName) {
-    if (fileName.empty()) return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(fileName, ec))) std::filesystem::remove(fileName, ec);
 }
 
 void TFileDevice::SetPageRange(const std::string& range) {

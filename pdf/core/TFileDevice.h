@@ -7,6 +7,10 @@
 
 #include "pdf/core/TStreamDevice.h"
 
+namespace platform {
+class TOutputFile;
+}
+
 namespace pdf {
 
 // A device that writes a file: the output file is created (or truncated) at
@@ -17,15 +21,17 @@ public:
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& fileName) { FFileName = fileName; }
 
-    // Creates the output file; raises EReportError "Não foi possível abrir o
-    // arquivo: <name>." when it cannot. Without a file name there is no stream.
+    // Creates the output file beside its final name (see platform::TOutputFile);
+    // raises EReportError "Não foi possível abrir o arquivo: <name>." followed
+    // by the system's reason when it cannot. Without a file name there is no stream.
     void StartJob() override;
     // Filters the page (cancelled job, page range, message pages), switches
     // files when a page starts a new output file, then SavePageToFile.
     void ReceivePage(TPage& page) override;
-    // Closes the file, then opens it when GetOpenFile says so.
+    // Commits the file under its final name, then opens it when GetOpenFile
+    // says so. A file that cannot be committed fails the job.
     void EndJob() override;
-    // Frees the output stream (the file stays; subclasses decide).
+    // Discards the output: the final name keeps what it had before the job.
     void CancelJob() override;
 
     // The pages to write, by absolute page number ("1-3,5,9-"); empty means all.
@@ -46,23 +52,19 @@ public:
 
 protected:
     virtual void SavePageToFile(TPage& page) = 0;
-    // The job's output stream: a file created for reading and writing.
-    virtual std::unique_ptr<platform::TStream> CreateOutputStream(const std::string& fileName);
-    // Removes the named file when it is a regular file (never a device node).
-    static void DeleteOutputFile(const std::string& fileName);
+    // The job's output: read and write, committed at job end, else discarded.
+    virtual std::unique_ptr<platform::TOutputFile> CreateOutputFile(const std::string& fileName);
 
     std::string FFileName;
     bool FOpenFile = false;
-    // The current job created (or truncated) FFileName; a file that could not
-    // be opened is someone else's and is never deleted.
-    bool FOutputCreated = false;
+    // The job under way ends without a file: its output is discarded at EndJob.
+    bool FDiscardOutput = false;
 
 private:
     std::string FPageRange;
     std::vector<std::pair<int, int>> FPageRanges;
     bool FFinalPagesOnly = true;
     bool FAllowNewFiles = true;
-    bool FSuppressOpen = false;
     int FPagesReceived = 0;
 };
 

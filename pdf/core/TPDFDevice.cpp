@@ -252,7 +252,6 @@ void TPDFDevice::EndJob() {
 void TPDFDevice::CancelJob() {
     TFileDevice::CancelJob();
     FPDFXRef->SetOutputStream(nullptr);
-    if (FStartPrintJob && FEndPrintJob && FOutputCreated) DeleteOutputFile(FFileName);
 }
 
 namespace {

@@ -61,7 +61,7 @@ public:
     void StartJob() override;
     // Page tree, annotations, form, catalog, images, fonts, cross-reference, trailer.
     void EndJob() override;
-    // Frees the output stream and deletes the file.
+    // Discards the output; an existing file of that name keeps its bytes.
     void CancelJob() override;
 
     TPDFXref& PDFXRef() { return *FPDFXRef; }

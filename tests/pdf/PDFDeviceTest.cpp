@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "RendererRegistryGuard.h"
@@ -25,6 +30,7 @@
 #include "platform/Guid.h"
 #include "platform/OpenFile.h"
 #include "platform/Stream.h"
+#include "platform/TOutputFile.h"
 #include "platform/TimeZone.h"
 #include "platform/Zlib.h"
 #include "support/PdfInspect.h"
@@ -69,13 +75,13 @@ public:
 PDF_DEFINE_RENDERER_CLASS(TProbeRenderer, TDrawLine)
 
 // Fails every write after the first Limit bytes, as a full disk does.
-class TFailingStream : public platform::TFileStream {
+class TFailingStream : public platform::TOutputFile {
 public:
-    TFailingStream(const std::string& name, std::int64_t limit) : TFileStream(name, TMode::Create), FLimit(limit) {}
+    TFailingStream(const std::string& name, std::int64_t limit) : TOutputFile(name), FLimit(limit) {}
     using TStream::Write;
     void Write(const void* data, std::size_t count) override {
         if (Position() + static_cast<std::int64_t>(count) > FLimit) throw platform::EStreamError("disk full");
-        TFileStream::Write(data, count);
+        TOutputFile::Write(data, count);
     }
 
 private:
@@ -87,7 +93,7 @@ public:
     std::int64_t Limit = 0;
 
 protected:
-    std::unique_ptr<platform::TStream> CreateOutputStream(const std::string& fileName) override {
+    std::unique_ptr<platform::TOutputFile> CreateOutputFile(const std::string& fileName) override {
         return std::make_unique<TFailingStream>(fileName, Limit);
     }
 };
@@ -341,7 +347,7 @@ TEST_F(PDFDevice, RendererGetsWhatTheDeviceHandsOverAndOutlinesLeaveNoTrace) {
     EXPECT_EQ(platform::ReadFileBytes(second), pdf.Bytes());
 }
 
-TEST_F(PDFDevice, CancelDeletesTheFileAlsoAfterARendererFailed) {
+TEST_F(PDFDevice, CancelAfterARendererFailedLeavesNoFile) {
     TPDFRendererManager::RegisterRenderer(TProbeRenderer::StaticClass());
     TProbeRenderer::ThrowOnRender = true;
     TPDFDevice device;
@@ -352,13 +358,96 @@ TEST_F(PDFDevice, CancelDeletesTheFileAlsoAfterARendererFailed) {
     TPage page = MakePage();
     AddCommand<TDrawLine>(page);
     EXPECT_THROW(device.ReceivePage(page), platform::Exception);
-    EXPECT_TRUE(std::filesystem::exists(Dir.File("broken.pdf")));
+    // The job writes beside the final name, which appears only when the job ends well.
+    const auto during = Dir.FileNames();
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].rfind(".broken.pdf.", 0), 0u) << during[0];
     device.CancelJob();
-    EXPECT_FALSE(std::filesystem::exists(Dir.File("broken.pdf")));
+    EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{}) << "neither the temporary nor the final file";
     EXPECT_FALSE(device.Busy());
     EXPECT_TRUE(device.Cancelled());
     device.ReceivePage(page);  // a cancelled job takes no more pages
     EXPECT_EQ(TProbeRenderer::Calls, 1);
+}
+
+// A job that fails, however it fails, leaves the file it was to replace byte for byte.
+TEST_F(PDFDevice, AFailingJobLeavesAnExistingFileAsItWas) {
+    const std::string name = Dir.File("kept.pdf");
+    const std::string before = "%PDF-1.4 an earlier report\r\n\x80\x81";
+    auto failRenderer = [&] {
+        TPDFRendererManager::RegisterRenderer(TProbeRenderer::StaticClass());
+        TProbeRenderer::ThrowOnRender = true;
+        TPDFDevice device;
+        device.SetFileName(name);
+        device.StartJob();
+        TPage page = MakePage();
+        AddCommand<TDrawLine>(page);
+        try {
+            device.ReceivePage(page);
+        } catch (const platform::Exception&) {
+            device.CancelJob();
+        }
+    };
+    auto fullDisk = [&] {
+        TFullDiskDevice device;
+        device.Limit = 600;
+        device.SetFileName(name);
+        std::vector<TPage> pages;
+        pages.push_back(MakePage());
+        pages.push_back(MakePage());
+        try {
+            device.StartJob();
+            for (auto& p : pages) device.ReceivePage(p);
+            device.EndJob();
+        } catch (const platform::EStreamError&) {
+            device.CancelJob();
+        }
+    };
+    auto destroyedUnfinished = [&] {
+        TPDFDevice device;
+        device.SetFileName(name);
+        device.StartJob();
+        TPage page = MakePage();
+        device.ReceivePage(page);
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"renderer raises", failRenderer}, {"disk full", fullDisk}, {"device destroyed mid-job", destroyedUnfinished}};
+    for (const auto& [what, run] : cases) {
+        platform::WriteFileBytes(name, before);
+        run();
+        EXPECT_EQ(platform::ReadFileBytes(name), before) << what;
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"kept.pdf"}) << what;
+    }
+}
+
+TEST_F(PDFDevice, AFinishedJobReplacesTheFileWithTheModeOfANormallyCreatedFile) {
+    const mode_t oldMask = ::umask(027);
+    struct TRestore {
+        mode_t Mask;
+        ~TRestore() { ::umask(Mask); }
+    } restore{oldMask};
+    // What a program gets that simply creates the file.
+    const int fd = ::open(Dir.File("plain").c_str(), O_CREAT | O_WRONLY, 0666);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    struct stat plain {}, made {}, replaced {};
+    ASSERT_EQ(::stat(Dir.File("plain").c_str(), &plain), 0);
+
+    std::vector<TPage> pages;
+    pages.push_back(MakePage());
+    TPDFDevice device;
+    ASSERT_EQ(::stat(Print(device, pages, "new.pdf").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, plain.st_mode & 07777);
+    EXPECT_EQ(made.st_mode & 07777, 0640u);
+
+    // An existing file keeps its own mode, as when it is overwritten in place.
+    platform::WriteFileBytes(Dir.File("old.pdf"), "old");
+    ASSERT_EQ(::chmod(Dir.File("old.pdf").c_str(), 0604), 0);
+    TPDFDevice again;
+    ASSERT_EQ(::stat(Print(again, pages, "old.pdf").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 07777, 0604u);
+    EXPECT_NE(platform::ReadFileBytes(Dir.File("old.pdf")), "old");
+    EXPECT_EQ(Dir.FileNames(), (std::vector<std::string>{"new.pdf", "old.pdf", "plain"}));
 }
 
 TEST_F(PDFDevice, AFullDiskFailsTheJobAndCancelRemovesThePartialFile) {
@@ -377,28 +466,38 @@ TEST_F(PDFDevice, AFullDiskFailsTheJobAndCancelRemovesThePartialFile) {
         } catch (const platform::EStreamError&) {
             device.CancelJob();
         }
-        EXPECT_FALSE(std::filesystem::exists(Dir.File("full.pdf"))) << limit;
+        EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{}) << limit;
     }
 }
 
-TEST_F(PDFDevice, AFileThatCannotBeCreatedNamesTheFile) {
-    TPDFDevice device;
-    std::string name = Dir.File("no-such-folder/out.pdf");
-    device.SetFileName(name);
-    try {
-        device.StartJob();
-        FAIL() << "no error";
-    } catch (const EReportError& e) {
-        EXPECT_EQ(std::string(e.what()), "Não foi possível abrir o arquivo: " + name + ".");
+TEST_F(PDFDevice, AFileThatCannotBeCreatedNamesTheFileAndTheSystemsReason) {
+    std::filesystem::create_directory(Dir.File("folder.pdf"));
+    const struct {
+        std::string Name;
+        const char* Reason;
+    } cases[] = {{Dir.File("no-such-folder/out.pdf"), "No such file or directory"},
+                 {Dir.File("folder.pdf"), "Is a directory"},
+                 {Dir.File("folder.pdf/"), "Is a directory"}};
+    for (const auto& c : cases) {
+        TPDFDevice device;
+        device.SetFileName(c.Name);
+        try {
+            device.StartJob();
+            ADD_FAILURE() << "no error for " << c.Name;
+        } catch (const EReportError& e) {
+            EXPECT_EQ(std::string(e.what()), "Não foi possível abrir o arquivo: " + c.Name + ". " + c.Reason);
+        }
+        device.CancelJob();
     }
-    device.CancelJob();
+    EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{"folder.pdf"});
+    EXPECT_TRUE(std::filesystem::is_empty(Dir.File("folder.pdf")));
 }
 
 // A file that exists but cannot be opened for writing (read-only for this
 // user, busy, ...) was never touched by the job: cancelling must keep it.
 class TRefusingDevice : public TPDFDevice {
 protected:
-    std::unique_ptr<platform::TStream> CreateOutputStream(const std::string&) override {
+    std::unique_ptr<platform::TOutputFile> CreateOutputFile(const std::string&) override {
         throw platform::EStreamError("permission denied");
     }
 };
@@ -432,10 +531,14 @@ TEST_F(PDFDevice, OneDeviceWritesSeveralFilesWithTheSameIdentifier) {
     pages[2].NewJob = true;
     pages[2].FileName = Dir.File("second.pdf");
     device.SetFileName(Dir.File("start.pdf"));
+    platform::WriteFileBytes(Dir.File("start.pdf"), "an earlier file");
     device.StartJob();
     for (auto& p : pages) device.ReceivePage(p);
     device.EndJob();
-    EXPECT_FALSE(std::filesystem::exists(Dir.File("start.pdf")));  // dropped for the first page's own file
+    // The file started for the job is dropped for the first page's own file;
+    // what had its name before stays as it was.
+    EXPECT_EQ(platform::ReadFileBytes(Dir.File("start.pdf")), "an earlier file");
+    EXPECT_EQ(Dir.FileNames(), (std::vector<std::string>{"first.pdf", "second.pdf", "start.pdf"}));
     EXPECT_PDF_VALID(Dir.File("first.pdf"));
     EXPECT_PDF_VALID(Dir.File("second.pdf"));
     auto first = TPdfInspect::FromFile(Dir.File("first.pdf"));

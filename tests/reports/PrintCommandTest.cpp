@@ -85,10 +85,27 @@ TEST(PrintCommand, AFailedJobLeavesNoFileAndNoPasswordInTheOutput) {
 
     auto missing = Print(dir.File("e.json"), dir.File("no/such/dir/e.pdf"));
     EXPECT_NE(missing.ExitCode, 0);
-    EXPECT_NE(missing.Output.find("Não foi possível abrir o arquivo: " + dir.File("no/such/dir/e.pdf") + "."),
+    EXPECT_NE(missing.Output.find("Não foi possível abrir o arquivo: " + dir.File("no/such/dir/e.pdf") +
+                                  ". No such file or directory"),
               std::string::npos)
         << missing.Output;
     EXPECT_EQ(missing.Output.find("s3cr3t-word"), std::string::npos);
+}
+
+TEST(PrintCommand, AFailingPrintLeavesTheExistingOutputFileAsItWas) {
+    TTempDir dir;
+    platform::WriteFileBytes(dir.File("good.json"), R"({"PDFSettings":{"Title":"Ontem"},"pages":[{}]})");
+    ASSERT_EQ(Print(dir.File("good.json"), dir.File("out.pdf")).ExitCode, 0);
+    const std::string before = platform::ReadFileBytes(dir.File("out.pdf"));
+    // The second page's picture fails the job after the first page was written.
+    platform::WriteFileBytes(dir.File("broken.gif"), "GIF89a" + std::string(40, '\x01'));
+    platform::WriteFileBytes(dir.File("bad.json"), R"({"PDFSettings":{"Title":"Hoje"},"pages":[{},
+      {"DrawCommands":[{"class":"TDrawImage","Picture":{"File":"broken.gif"},"Width":9000,"Height":9000}]}]})");
+    auto r = Print(dir.File("bad.json"), dir.File("out.pdf"));
+    EXPECT_EQ(r.ExitCode, 1) << r.Output;
+    EXPECT_NE(r.Output.find("broken.gif"), std::string::npos) << r.Output;
+    EXPECT_EQ(platform::ReadFileBytes(dir.File("out.pdf")), before);
+    EXPECT_EQ(dir.FileNames(), (std::vector<std::string>{"bad.json", "broken.gif", "good.json", "out.pdf"}));
 }
 
 TEST(PrintCommand, UsageAndArguments) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -95,6 +96,13 @@ TCommandResult RunCommand(const std::vector<std::string>& argv) {
 }
 
 std::string CliPath() { return TELLARO_CLI; }
+
+std::vector<std::string> TTempDir::FileNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FPath)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string SourcePath(const std::string& relative) { return std::string(TELLARO_SOURCE_DIR) + "/" + relative; }
 

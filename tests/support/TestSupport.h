@@ -14,6 +14,8 @@ public:
     TTempDir& operator=(const TTempDir&) = delete;
     const std::string& Path() const { return FPath; }
     std::string File(const std::string& name) const { return FPath + "/" + name; }
+    // The names in the folder, hidden ones too, sorted.
+    std::vector<std::string> FileNames() const;
 
 private:
     std::string FPath;
