@@ -63,6 +63,7 @@ TEST_F(FontReaders, PortugueseUnderAnsiIsASimpleTrueTypeFontReadBackExactly) {
     std::string file = File("ansi.pdf");
     PrintTexts(file, {{MakeFont("Arial"), text}, {MakeFont("Arial", 8, {fsBold}), "Não É"}});
     EXPECT_PDF_VALID(file);
+    EXPECT_PDF_DRAWS_CLEANLY(file);
     auto fonts = PdfFonts(file);
     ASSERT_EQ(fonts.size(), 2u) << Fonts(fonts);
     EXPECT_EQ(fonts[0].Name, "Arial");
@@ -77,6 +78,7 @@ TEST_F(FontReaders, OneFontObjectSetServesTwoSizesOnTwoPages) {
     std::string file = File("sizes.pdf");
     PrintTexts(file, {{MakeFont("Arial", 8), "oito", 1}, {MakeFont("Arial", 12), "doze", 2}});
     EXPECT_PDF_VALID(file);
+    EXPECT_PDF_DRAWS_CLEANLY(file);
     auto fonts = PdfFonts(file);
     ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
     EXPECT_EQ(fonts[0].Name, "Arial");
@@ -101,6 +103,7 @@ TEST_F(FontReaders, UnicodeTextIsAnEmbeddedSubsetCompositeFontWithAToUnicodeMap)
             s.SetEmbedFontOptions({efUseSubset});
         });
         EXPECT_PDF_VALID(file);
+        EXPECT_PDF_DRAWS_CLEANLY(file);
         auto fonts = PdfFonts(file);
         ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
         EXPECT_TRUE(testing_support::MatchesPattern(fonts[0].Name, "[A-Y]{6}\\+.*-WinCharSetFFFF")) << fonts[0].Name;
@@ -125,6 +128,7 @@ TEST_F(FontReaders, RightToLeftTextIsShapedAndReadBackInReadingOrder) {
             s.SetEmbedFontOptions({efUseSubset});
         });
         EXPECT_PDF_VALID(file);
+        EXPECT_PDF_DRAWS_CLEANLY(file);
         EXPECT_EQ(TextLines(file), std::string(c.text) + "\n");
     }
 }
@@ -156,6 +160,7 @@ TEST_F(FontReaders, LatinTextBesideRightToLeftTextKeepsItsOwnGlyphs) {
                                      s.SetEmbedFontOptions({efUseSubset});
                                  });
     EXPECT_PDF_VALID(file);
+    EXPECT_PDF_DRAWS_CLEANLY(file);
     EXPECT_EQ(TextLines(file), "first fluffy\nשלום\n");
     testing_support::TSfntTables whole(platform::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     testing_support::TSfntTables subset(testing_support::PdfStreamData(pdf, Reference(pdf, "/FontFile2")));
@@ -178,6 +183,7 @@ TEST_F(FontReaders, ASubsetOfASimpleFontKeepsTheQuestionMarkThatStandsForMissing
         s.SetEmbedFontOptions({efAllFonts, efUseSubset});
     });
     EXPECT_PDF_VALID(file);
+    EXPECT_PDF_DRAWS_CLEANLY(file);
     EXPECT_EQ(TextLines(file), "Olá ?\n");
     testing_support::TSfntTables whole(
         platform::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"));
@@ -206,6 +212,7 @@ TEST_F(FontReaders, UnicodeFallbackKeepsTheScratchFontWhileACandidateIsMissing) 
         {"env", "FONTCONFIG_FILE=" + config, testing_support::CliPath(), "print", pages, "-o", file});
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_PDF_VALID(file);
+    EXPECT_PDF_DRAWS_CLEANLY(file);
     auto fonts = PdfFonts(file);
     ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
     EXPECT_NE(FindFont(fonts, "Arial-WinCharSetFFFF"), nullptr) << Fonts(fonts);
@@ -232,6 +239,7 @@ TEST_F(FontReaders, StandardAndMissingFamiliesFallBackWithoutFailingTheJob) {
         const std::string text = c.font.Name == "Wingdings" ? "lmn" : "Texto de prova";
         PrintTexts(file, {{c.font, text}}, [&](TPDFSettings& s) { s.SetFontEncoding(c.encoding); });
         EXPECT_PDF_VALID(file);
+        EXPECT_PDF_DRAWS_CLEANLY(file);
         auto fonts = PdfFonts(file);
         ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
         EXPECT_EQ(fonts[0].Name, c.name);
@@ -259,6 +267,7 @@ TEST_F(FontReaders, EmbeddedSimpleFontsAreWholeOrMuchSmallerSubsets) {
                                          s.SetEmbedFontList({"dejavu sans"});
                                      });
         EXPECT_PDF_VALID(file);
+        EXPECT_PDF_DRAWS_CLEANLY(file);
         auto fonts = PdfFonts(file);
         const TPdfFontEntry* dejavu = FindFont(fonts, "DejaVuSans");
         ASSERT_NE(dejavu, nullptr) << Fonts(fonts);

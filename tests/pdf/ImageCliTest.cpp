@@ -107,6 +107,7 @@ TEST(ImageCli, EveryRasterFormatReachesThePdf) {
         auto r = Print(dir.File("pages.json"), dir.File("out.pdf"));
         ASSERT_EQ(r.ExitCode, 0) << r.Output;
         EXPECT_PDF_VALID(dir.File("out.pdf"));
+        EXPECT_PDF_DRAWS_CLEANLY(dir.File("out.pdf"));
 
         auto list = PdfImagesList(dir.File("out.pdf"));
         ASSERT_EQ(list.size(), files.size());
@@ -187,6 +188,7 @@ TEST(ImageCli, ABrokenPictureFailsTheJobNamingItAndLeavesNoFiles) {
         auto again = PrintWithTemp(dir.File("pages.json"), dir.File("out.pdf"), temp.Path());
         EXPECT_EQ(again.ExitCode, 0) << again.Output;
         EXPECT_PDF_VALID(dir.File("out.pdf"));
+        EXPECT_PDF_DRAWS_CLEANLY(dir.File("out.pdf"));
         EXPECT_EQ(TemporaryImageFiles(temp.Path()), 0);
     }
 }
@@ -204,6 +206,7 @@ TEST(ImageCli, WithoutCacheImagesTheImagesMatchTheCachedOnes) {
     auto r = PrintWithTemp(dir.File("files.json"), dir.File("files.pdf"), temp.Path());
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_PDF_VALID(dir.File("files.pdf"));
+    EXPECT_PDF_DRAWS_CLEANLY(dir.File("files.pdf"));
     EXPECT_EQ(platform::ReadFileBytes(dir.File("files.pdf")), platform::ReadFileBytes(dir.File("cached.pdf")));
     EXPECT_EQ(TemporaryImageFiles(temp.Path()), 0);
 }

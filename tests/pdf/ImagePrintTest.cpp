@@ -84,6 +84,7 @@ TEST(ImagePrint, SharedNameOnTwoPagesIsOneObject) {
     job.Add(MakeImage(png, 10, 10, 20, 20));
     job.Print(dir.File("shared.pdf"));
     EXPECT_PDF_VALID(dir.File("shared.pdf"));
+    EXPECT_PDF_DRAWS_CLEANLY(dir.File("shared.pdf"));
 
     auto pdf = TPdfInspect::FromFile(dir.File("shared.pdf"));
     auto images = ObjectsWith(pdf, "/Subtype /Image");
@@ -113,6 +114,7 @@ TEST(ImagePrint, WithoutSharingEveryUseIsItsOwnObject) {
     job.Add(MakeImage(png, 10, 10, 20, 20));
     job.Print(dir.File("own.pdf"));
     EXPECT_PDF_VALID(dir.File("own.pdf"));
+    EXPECT_PDF_DRAWS_CLEANLY(dir.File("own.pdf"));
 
     auto pdf = TPdfInspect::FromFile(dir.File("own.pdf"));
     auto images = ObjectsWith(pdf, "/Subtype /Image");
@@ -159,6 +161,7 @@ TEST(ImagePrint, TransparentPictureIsImageAndStencilMaskNumberedRightAfterIt) {
         image.Stretch = true;
         job.Print(dir.File("mask.pdf"));
         EXPECT_PDF_VALID(dir.File("mask.pdf"));
+        EXPECT_PDF_DRAWS_CLEANLY(dir.File("mask.pdf"));
 
         auto pdf = TPdfInspect::FromFile(dir.File("mask.pdf"));
         auto images = ObjectsWith(pdf, "/Subtype /Image");
@@ -193,6 +196,7 @@ TEST(ImagePrint, TheTransparentColourShowsWhatIsUnderneath) {
     image.Stretch = true;
     job.Print(dir.File("see.pdf"));
     EXPECT_PDF_VALID(dir.File("see.pdf"));
+    EXPECT_PDF_DRAWS_CLEANLY(dir.File("see.pdf"));
     TRaster raster = Rasterise(dir.File("see.pdf"), 72, dir.Path());
     const double cell = MmPt(10);  // one picture pixel
     auto at = [&](int x, int y) { return std::pair{MmPt(10) + cell * (x + 0.5), MmPt(10) + cell * (y + 0.5)}; };
@@ -217,6 +221,7 @@ TEST(ImagePrint, PicturesLandAtTheirPlaceAndSizeAndAreClippedToTheBox) {
     job.Add(MakeImage(PngOf(Filled(200, 200, kBlue)), 120, 30, 20, 20, "Big"));
     job.Print(dir.File("place.pdf"));
     EXPECT_PDF_VALID(dir.File("place.pdf"));
+    EXPECT_PDF_DRAWS_CLEANLY(dir.File("place.pdf"));
 
     TRaster raster = Rasterise(dir.File("place.pdf"), 72, dir.Path());
     const double x0 = MmPt(20), y0 = MmPt(30);
@@ -248,6 +253,7 @@ TEST(ImagePrint, JpegAtLevel25IsQuality76AndTheMaskStaysFlate) {
     image.Transparent = true;
     job.Print(dir.File("jpeg.pdf"));
     EXPECT_PDF_VALID(dir.File("jpeg.pdf"));
+    EXPECT_PDF_DRAWS_CLEANLY(dir.File("jpeg.pdf"));
 
     auto pdf = TPdfInspect::FromFile(dir.File("jpeg.pdf"));
     auto images = ObjectsWith(pdf, "/Subtype /Image");
@@ -280,6 +286,7 @@ TEST(ImagePrint, EncryptedImagesAndMasksStillDecode) {
         image.Transparent = image.Stretch = true;
         job.Print(dir.File("enc.pdf"));
         EXPECT_PDF_VALID(dir.File("enc.pdf"));
+        EXPECT_PDF_DRAWS_CLEANLY(dir.File("enc.pdf"));
         auto decrypted = RunCommand({"qpdf", "--decrypt", dir.File("enc.pdf"), dir.File("plain.pdf")});
         ASSERT_EQ(decrypted.ExitCode, 0) << decrypted.Output;
         TRaster raster = Rasterise(dir.File("plain.pdf"), 72, dir.Path());

@@ -51,8 +51,8 @@ TEST(FontCatalogTest, MetricAliasesCountAsTheWindowsFamilies) {
 }
 
 TEST(FontCatalogTest, MissingFamilyIsReportedAndStillHasAStandIn) {
-    // Weakly bound fallbacks (Segoe UI -> some sans, Courier -> a mono face) are not the family.
-    for (const char* name : {"No Such Family 4711", "Segoe UI", "Courier", ""}) {
+    // Weakly bound fallbacks (Segoe UI -> some sans, Andale Mono -> a mono face) are not the family.
+    for (const char* name : {"No Such Family 4711", "Segoe UI", "Andale Mono", ""}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(TFontCatalog::IsFamilyInstalled(name));
         TFontFaceInfo face = TFontCatalog::FindFace(name, fsBold);
@@ -61,6 +61,9 @@ TEST(FontCatalogTest, MissingFamilyIsReportedAndStillHasAStandIn) {
         EXPECT_GT(face.GlyphCount, 0);
     }
     EXPECT_TRUE(TFontCatalog::FamilyStyles("No Such Family 4711").empty());
+    // A metric clone bound as the same family is the family: Courier is Nimbus Mono PS.
+    EXPECT_TRUE(TFontCatalog::IsFamilyInstalled("Courier"));
+    EXPECT_EQ(TFontCatalog::FindFace("Courier", 0).FamilyName, "Nimbus Mono PS");
 }
 
 TEST(FontCatalogTest, StylesOfAFamily) {

@@ -48,6 +48,8 @@ TEST_P(EncryptedContentReaders, FontsPicturesAndTextSurviveDecryption) {
         auto check = RunCommand({"qpdf", std::string("--password=") + password, "--check", dir.File("p.pdf")});
         EXPECT_EQ(check.ExitCode, 0) << check.Output;
     }
+    // MuPDF and Ghostscript decrypt the file themselves.
+    EXPECT_PDF_DRAWS_CLEANLY_WITH_PASSWORD(dir.File("p.pdf"), "leitor");
     auto decrypt =
         RunCommand({"qpdf", "--password=dono", "--decrypt", dir.File("p.pdf"), dir.File("plain.pdf")});
     ASSERT_EQ(decrypt.ExitCode, 0) << decrypt.Output;

@@ -67,6 +67,7 @@ TEST_F(TextPrintReaders, PortugueseUnderAnsiIsASimpleTrueTypeFontReadBackExactly
     const std::string pdf = Print("pt", {{"Arial", "Ação, coração e pão: é só começar!"}, {"Arial", "Preço à vista"}},
                                   R"({"EmbedFontOptions":[],"FontEncoding":"feAnsi"})");
     EXPECT_PDF_VALID(pdf);
+    EXPECT_PDF_DRAWS_CLEANLY(pdf);
     const auto fonts = PdfFonts(pdf);
     ASSERT_EQ(fonts.size(), 1u);
     EXPECT_EQ(fonts[0].Name, "Arial");
@@ -87,6 +88,7 @@ TEST_F(TextPrintReaders, UnicodeScriptsAreEmbeddedSubsetWithAToUnicodeMap) {
     };
     const std::string pdf = Print("uni", lines, R"({"EmbedFontOptions":["efUseSubset"],"FontEncoding":"feUnicode"})");
     EXPECT_PDF_VALID(pdf);
+    EXPECT_PDF_DRAWS_CLEANLY(pdf);
     const auto fonts = PdfFonts(pdf);
     ASSERT_EQ(fonts.size(), 2u);
     for (const auto& f : fonts) {
@@ -108,6 +110,7 @@ TEST_F(TextPrintReaders, ASubsetFontFileIsMuchSmallerThanTheWholeFont) {
         Print("sub", lines, R"({"EmbedFontOptions":["efUseSubset"],"FontEncoding":"feUnicode"})"));
     const std::string wholeFile = Print("whole", lines, R"({"EmbedFontOptions":["efAllFonts"],"FontEncoding":"feUnicode"})");
     EXPECT_PDF_VALID(wholeFile);
+    EXPECT_PDF_DRAWS_CLEANLY(wholeFile);
     const auto whole = platform::ReadFileBytes(wholeFile);
     EXPECT_LT(subset.size() * 20, whole.size()) << subset.size() << " vs " << whole.size();
 }
@@ -137,6 +140,7 @@ TEST_F(TextPrintReaders, TheRightEdgeOfALeftAlignedLineMatchesTheMeasuredWidth) 
 TEST_F(TextPrintReaders, AMissingFamilyFallsBackAndTheJobGoesOn) {
     const std::string pdf = Print("missing", {{"Fonte Que Nao Existe", "Texto de reserva"}}, R"({"EmbedFontOptions":[]})");
     EXPECT_PDF_VALID(pdf);
+    EXPECT_PDF_DRAWS_CLEANLY(pdf);
     EXPECT_EQ(TextLines(pdf), "Texto de reserva\n");
     EXPECT_EQ(PdfFonts(pdf).size(), 1u);
 }
@@ -150,6 +154,7 @@ TEST_F(TextPrintReaders, WrappedRotatedAndStyledTextsReadBack) {
          {"Arial", "Girado", R"(,"Angle":90,"Top":120000,"Height":40000)"}},
         R"({"EmbedFontOptions":["efUseSubset"]})");
     EXPECT_PDF_VALID(pdf);
+    EXPECT_PDF_DRAWS_CLEANLY(pdf);
     const std::string text = TextLines(pdf);
     for (const char* part : {"Primeira", "parágrafo", "segunda linha", "Código", "Qtd.", "Negrito sublinhado", "Girado"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
@@ -166,6 +171,7 @@ TEST(TextPrintExample, TheTextSamplePageFilePrintsEveryScript) {
     const TCommandResult r = RunCommand({CliPath(), "print", SourcePath("examples/text-pages.json"), "-o", pdf});
     ASSERT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_PDF_VALID(pdf);
+    EXPECT_PDF_DRAWS_CLEANLY(pdf);
     const std::string text = TextLines(pdf);
     for (const char* part : {"rotação", "你好", "こんにちは", "Καλημέρα", "Привет", "Texto girado", "Total"})
         EXPECT_NE(text.find(part), std::string::npos) << part;

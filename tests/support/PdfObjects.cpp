@@ -64,6 +64,8 @@ std::vector<std::string> CrLfLines(const std::string& text) {
 std::vector<TPdfFontEntry> PdfFonts(const std::string& pdfFile) {
     TCommandResult r = RunCommand({"pdffonts", pdfFile});
     if (r.ExitCode != 0) throw std::runtime_error("pdffonts failed: " + r.Output);
+    if (const std::string complaints = PopplerComplaints(r.Output); !complaints.empty())
+        throw std::runtime_error("pdffonts " + pdfFile + " complains:\n" + complaints);
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t at = r.Output.find('\n'); at != std::string::npos; at = r.Output.find('\n', start)) {

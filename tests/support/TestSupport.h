@@ -36,8 +36,27 @@ std::string SourcePath(const std::string& relative);
 
 // qpdf --check on the file; the output when it fails.
 TCommandResult QpdfCheck(const std::string& pdfFile);
-// pdftotext of the whole file (layout off, UTF-8) to a string.
+// The lines of poppler's output that are its complaints about a file
+// ("Syntax Warning: ...", "Syntax Error (12): ...", ...), or nothing.
+std::string PopplerComplaints(const std::string& output);
+// pdftotext of the whole file (layout off, UTF-8) to a string. Raises
+// std::runtime_error when poppler complains about the file.
 std::string PdfToText(const std::string& pdfFile, const std::vector<std::string>& extraArgs = {});
+
+// MuPDF (mutool draw) and Ghostscript (the nullpage device) draw every page of
+// the file, each quietly, so whatever either prints is a complaint about the
+// file: the complaints, each line after its reader's name, or nothing. An
+// encrypted file is opened with the password.
+std::string DrawComplaints(const std::string& pdfFile, const std::string& password = {});
+
+// The verdict of Apache PDFBox's PDF/A-1b validator on one file.
+struct TPreflightResult {
+    std::string File;
+    bool Valid = false;
+    std::string Errors;  // one line per error: code and details
+};
+// Validates the files in one run of the validator (its start-up is the cost).
+std::vector<TPreflightResult> PreflightPdfA(const std::vector<std::string>& pdfFiles);
 
 }  // namespace testing_support
 
@@ -47,4 +66,17 @@ std::string PdfToText(const std::string& pdfFile, const std::vector<std::string>
         auto qpdfResult_ = ::testing_support::QpdfCheck(file);                  \
         EXPECT_EQ(qpdfResult_.ExitCode, 0) << "qpdf --check " << (file) << ":\n" \
                                            << qpdfResult_.Output;               \
+    } while (0)
+
+// Asserts that MuPDF and Ghostscript draw the file without a warning or an error.
+#define EXPECT_PDF_DRAWS_CLEANLY_WITH_PASSWORD(file, password) \
+    EXPECT_EQ(::testing_support::DrawComplaints(file, password), "") << "drawing " << (file)
+#define EXPECT_PDF_DRAWS_CLEANLY(file) EXPECT_PDF_DRAWS_CLEANLY_WITH_PASSWORD(file, std::string())
+
+// Asserts that PDFBox's preflight finds each file a valid PDF/A-1b file.
+#define EXPECT_PDFA_VALID(files)                                                               \
+    do {                                                                                       \
+        for (const auto& preflight_ : ::testing_support::PreflightPdfA(files))                 \
+            EXPECT_TRUE(preflight_.Valid) << "PDF/A-1b preflight of " << preflight_.File << ":\n" \
+                                          << preflight_.Errors;                                \
     } while (0)
