@@ -13,10 +13,16 @@ constexpr const char* kProducer = "Gerador de PDF Tellaro";
 }
 
 std::string TPDFInfo::EncodeString(const std::string& text) const {
-    if (!FEncryptionKey.empty())
-        return TPDFUtils::BytesToHex(
-            TPDFUtils::EncryptString(text, FEncryptionKey, FEncryptionType, FKeyLength, 0, FReferenceNumber));
-    if (platform::HasCharAbove(text, 0xFF)) return "FEFF" + TPDFUtils::BytesToHex(platform::Utf8ToUtf16BE(text), true);
+    const bool unicode = platform::HasCharAbove(text, 0xFF);
+    if (!FEncryptionKey.empty()) {
+        // The same bytes as in a file without encryption, so that readers
+        // decode the decrypted string as they would the plain one.
+        const std::string bytes = unicode ? "\xFE\xFF" + platform::Utf8ToUtf16BE(text) : platform::ToAnsi(text);
+        if (bytes.empty()) return std::string();
+        const std::string key = TPDFUtils::HashKey(FEncryptionKey, FReferenceNumber, FEncryptionType, FKeyLength, 0);
+        return TPDFUtils::BytesToHex(TPDFUtils::Encrypt(key, bytes, FEncryptionType));
+    }
+    if (unicode) return "FEFF" + TPDFUtils::BytesToHex(platform::Utf8ToUtf16BE(text), true);
     return TPDFUtils::StrToHex(text);
 }
 

@@ -25,8 +25,9 @@ public:
     void Write(platform::TStream* outputStream, int objectNumber) override;
 
     // The hexadecimal string of an information value (without the brackets):
-    // encrypted bytes when the document has a key; UTF-16BE with FEFF in
-    // upper-case digits when a character lies above U+00FF; else code-page bytes.
+    // UTF-16BE with FEFF in upper-case digits when a character lies above
+    // U+00FF, else code-page bytes; with a document key, those same bytes
+    // encrypted, in lower-case digits.
     std::string EncodeString(const std::string& text) const;
 
 private:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "support/TestSupport.h"
 #include "support/TextParsing.h"
@@ -37,7 +39,8 @@ TEST_P(EncryptPrintTest, PageFileSettingsReachTheFile) {
                                 c.EncryptionType + R"(", "KeyLength": ")" + c.KeyLength +
                                 R"(", "OwnerPassword": "dono-secreto", "UserPassword": "leitor-secreto"})";
     const std::string doc = R"({"PDFSettings": {"EncryptSettings": )" + encrypt +
-                            R"(, "Title": "Relatório protegido"}, "pages": [{"DrawCommands": [{"Height": 5000,)"
+                            R"(, "Title": "Relatório — “Março” € ™", "Author": "José Conceição"}, )"
+                            R"("pages": [{"DrawCommands": [{"Height": 5000,)"
                             R"( "Left": 10000, "Text": "Olá", "Top": 10000, "Width": 80000, "class": "TDrawText"}]}]})";
     const std::string pages = dir.File("pages.json"), out = dir.File("out.pdf");
     std::ofstream(pages) << doc;
@@ -63,8 +66,32 @@ TEST_P(EncryptPrintTest, PageFileSettingsReachTheFile) {
         ASSERT_EQ(decrypt.ExitCode, 0) << password << ": " << decrypt.Output;
         EXPECT_PDF_VALID(plain);
     }
+    // The information strings decrypt to what an unencrypted file carries:
+    // UTF-16BE for text beyond Latin-1, code-page bytes otherwise.
     auto info = RunCommand({"pdfinfo", "-upw", "leitor-secreto", out});
-    EXPECT_NE(info.Output.find("Relatório protegido\n"), std::string::npos) << info.Output;
+    EXPECT_NE(info.Output.find("Title:           Relatório — “Março” € ™\n"), std::string::npos) << info.Output;
+    EXPECT_NE(info.Output.find("Author:          José Conceição\n"), std::string::npos) << info.Output;
+    // qpdf finds the same strings as in the file printed without encryption.
+    const std::string plainDoc = doc.substr(0, doc.find("{\"EncryptSettings\"")) + "{" +
+                                 doc.substr(doc.find("\"Title\""));
+    const std::string plainPages = dir.File("plain.json"), plainOut = dir.File("unencrypted.pdf");
+    std::ofstream(plainPages) << plainDoc;
+    ASSERT_EQ(RunCommand({testing_support::CliPath(), "print", plainPages, "-o", plainOut}).ExitCode, 0);
+    auto infoStrings = [](const std::string& file, const std::string& password) {
+        auto json = RunCommand({"qpdf", "--json", "--json-key=qpdf", "--password=" + password, file});
+        std::vector<std::string> lines;
+        std::istringstream in(json.Output);
+        for (std::string line; std::getline(in, line);)
+            for (const char* key : {"\"/Title\"", "\"/Author\"", "\"/Creator\"", "\"/Producer\""})
+                if (line.find(key) != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    const auto encrypted = infoStrings(out, "leitor-secreto");
+    EXPECT_EQ(encrypted.size(), 4u);
+    EXPECT_EQ(encrypted, infoStrings(plainOut, ""));
+    bool title = false;
+    for (const auto& line : encrypted) title |= line.find(R"("/Title": "u:Relatório — “Março” € ™")") != std::string::npos;
+    EXPECT_TRUE(title) << testing::PrintToString(encrypted);
     auto wrong = RunCommand({"qpdf", "--password=outra", "--decrypt", out, dir.File("wrong.pdf")});
     EXPECT_NE(wrong.ExitCode, 0) << wrong.Output;
 }

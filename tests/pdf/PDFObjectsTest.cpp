@@ -14,11 +14,13 @@
 #include "pdf/core/TPDFProcSet.h"
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/core/TPDFXObject.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/text/fonts/TPDFFont.h"
 #include "platform/ColorProfile.h"
 #include "platform/Stream.h"
+#include "platform/text/AsciiCase.h"
 #include "support/PdfInspect.h"
 
 using namespace pdf;
@@ -127,6 +129,22 @@ TEST_F(PDFObjects, InformationDictionaryAndItsThreeStringEncodings) {
 
     TPDFInfo noDate;
     EXPECT_EQ(noDate.EncodeString("€"), "FEFF20AC");  // above U+00FF even though 1252 has it
+}
+
+// Encrypted information strings carry, once decrypted, the bytes of the same
+// string in a file without encryption (RC4 decrypts by encrypting again).
+TEST_F(PDFObjects, EncryptedInformationStringsDecryptToThePlainEncoding) {
+    TPDFInfo plain;
+    TPDFInfo encrypted;
+    encrypted.SetEncryptionKey(std::string("\x01\x23\x45\x67\x89", 5));
+    const std::string objectKey = TPDFUtils::HashKey(encrypted.EncryptionKey(), 0, etRC4, kl40Bit, 0);
+    for (const std::string text : {"Relatório — “Março” € ™", "Olá", "Ab", ""}) {
+        const std::string hex = encrypted.EncodeString(text);
+        EXPECT_EQ(hex, TPDFUtils::BytesToHex(TPDFUtils::ConvertBytesToChars(hex))) << "lower-case digits";
+        const std::string bytes = TPDFUtils::EncryptRC4(objectKey, TPDFUtils::ConvertBytesToChars(hex));
+        EXPECT_EQ(TPDFUtils::BytesToHex(bytes, true), platform::UpperAscii(plain.EncodeString(text))) << text;
+    }
+    EXPECT_EQ(plain.EncodeString("Relatório — “Março” € ™").substr(0, 4), "FEFF");
 }
 
 TEST_F(PDFObjects, InformationWithoutDateHasNoCreationDateLine) {
