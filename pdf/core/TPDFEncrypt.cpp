@@ -52,7 +52,9 @@ std::uint32_t TPDFEncrypt::GetPermissions() const {
     if (s.AllowInteract()) p += 32;
     if (s.AllowExtract()) p += 512;
     if (s.AllowAssemble()) p += 1024;
-    if (s.AllowQualityPrint()) p += 2048;
+    // Quality printing is a kind of printing: without printing, readers
+    // would disagree on whether the file may be printed.
+    if (s.AllowQualityPrint() && s.AllowPrint()) p += 2048;
     return p;
 }
 

@@ -180,12 +180,22 @@ TEST(EncryptDictionaryTest, PermissionValue) {
              s.SetAllowAssemble(true);
          },
          4294963648u + 1024},
-        {"quality print",
+        {"quality print without printing",
          [&](TPDFEncryptSettings& s) {
              none(s);
              s.SetAllowQualityPrint(true);
          },
-         4294963648u + 2048},
+         4294963648u},
+        {"quality print",
+         [&](TPDFEncryptSettings& s) {
+             none(s);
+             s.SetAllowPrint(true);
+             s.SetAllowQualityPrint(true);
+         },
+         4294963648u + 4 + 2048},
+        {"everything but printing",
+         [](TPDFEncryptSettings& s) { s.SetAllowPrint(false); },
+         4294967292u - 4 - 2048},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

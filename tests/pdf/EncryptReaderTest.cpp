@@ -188,4 +188,29 @@ TEST(EncryptPermissionsTest, PrintingOnlyIsWhatTheReaderAllows) {
     }
 }
 
+// Quality printing without printing: no reader may print at all.
+TEST(EncryptPermissionsTest, QualityPrintingWithoutPrintingAllowsNoPrinting) {
+    for (const auto& config : kConfigs) {
+        SCOPED_TRACE(config.Name);
+        testing_support::TTempDir dir;
+        TTestPdf testPdf;
+        auto& s = testPdf.Settings;
+        s.SetEnabled(true);
+        s.SetKeyLength(config.KeyLength);
+        s.SetEncryptionType(config.EncryptionType);
+        s.SetUserPassword("leitor");
+        s.SetOwnerPassword("dono");
+        s.SetAllowPrint(false);
+        s.SetAllowQualityPrint(true);
+        WriteTestPdf(dir.File("p.pdf"), testPdf);
+        auto encrypt = QpdfEncryption(dir.File("p.pdf"), "leitor");
+        const TJsonValue c = encrypt["capabilities"];
+        EXPECT_FALSE(c["printlow"].Bool());
+        EXPECT_FALSE(c["printhigh"].Bool());
+        EXPECT_TRUE(c["extract"].Bool());
+        auto info = RunCommand({"pdfinfo", "-upw", "leitor", dir.File("p.pdf")});
+        EXPECT_NE(info.Output.find("print:no"), std::string::npos) << info.Output;
+    }
+}
+
 }  // namespace
