@@ -42,8 +42,13 @@ int CmdPrint(int argc, char** argv) {
             return 2;
         }
     }
-    if (pagesFile.empty() || outFile.empty()) {
-        std::fputs(kPrintUsage, stderr);
+    if (pagesFile.empty()) {
+        std::fprintf(stderr, "gerador-pdf-cli print: no page file given\n\n%s", kPrintUsage);
+        return 2;
+    }
+    if (outFile.empty()) {
+        std::fprintf(stderr, "gerador-pdf-cli print: no output file given (-o OUT.pdf names the PDF to write)\n\n%s",
+                     kPrintUsage);
         return 2;
     }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pdf/core/DeviceRegistry.h"
+#include "pdf/core/EPDFError.h"
 #include "pdf/core/TDeviceClass.h"
 #include "pdf/core/TDrawCommand.h"
 #include "pdf/core/TMeasuringCanvasFactory.h"
@@ -134,6 +135,11 @@ void TPDFDevice::StartJob() {
 
 void TPDFDevice::SavePageToFile(TPage& page) {
     if (!FOutputStream) return;
+    if (page.PageDef.mmWidth > kMaxPageSizeMicrons || page.PageDef.mmHeight > kMaxPageSizeMicrons)
+        throw EPDFError("page " + std::to_string(page.AbsolutePageNo) + " is " +
+                        TPDFUtils::ExtToStr(page.PageDef.mmWidth / 1000.0) + " x " +
+                        TPDFUtils::ExtToStr(page.PageDef.mmHeight / 1000.0) +
+                        " mm: a PDF page is at most 14,400 points (5,080 mm) in either direction");
     FPDFXRef->IncPageNumber();
     FPageHeight = TPDFUtils::MicronsToPoints(page.PageDef.mmHeight);
     auto pageWidth = static_cast<std::int32_t>(std::nearbyint(TPDFUtils::MicronsToPoints(page.PageDef.mmWidth)));
@@ -187,6 +193,9 @@ void TPDFDevice::EndJob() {
         TFileDevice::EndJob();
         return;
     }
+    // Readers refuse a file without pages; a file that is dropped anyway may have none.
+    if (FPDFPageTree->PageCount() == 0 && !FDiscardOutput)
+        throw EPDFError("no pages to write: a PDF file needs at least one page");
     auto& xref = *FPDFXRef;
     auto& out = *FOutputStream;
     FPDFPageTree->EndPageTree();

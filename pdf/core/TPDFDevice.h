@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -59,7 +60,8 @@ public:
 
     // Header and the once-per-file objects.
     void StartJob() override;
-    // Page tree, annotations, form, catalog, images, fonts, cross-reference, trailer.
+    // Page tree, annotations, form, catalog, images, fonts, cross-reference,
+    // trailer. A file without pages is refused (EPDFError); the caller cancels.
     void EndJob() override;
     // Discards the output; an existing file of that name keeps its bytes.
     void CancelJob() override;
@@ -71,7 +73,11 @@ public:
     // The cross-reference offset of the last file written.
     std::int64_t XRefPos() const { return FXRefPos; }
 
+    // The largest page side readers accept, 14,400 points, in microns (5,080 mm).
+    static constexpr std::int32_t kMaxPageSizeMicrons = 5080000;
+
 protected:
+    // A page larger than kMaxPageSizeMicrons either way is refused (EPDFError).
     void SavePageToFile(TPage& page) override;
     virtual void DrawToPage(TDrawCommand& command);
     // The encryption object of a job with encryption enabled.

@@ -149,20 +149,86 @@ protected:
 
 }  // namespace
 
-TEST_F(PDFDevice, EmptyJobGivesAValidFileWithAnEmptyPageTree) {
+TEST_F(PDFDevice, OnePageJobHasTheFileLayout) {
     TPDFDevice device;
     std::vector<TPage> pages;
+    pages.push_back(MakePage());
     auto pdf = TPdfInspect::FromFile(Print(device, pages));
     EXPECT_EQ(pdf.Bytes().substr(0, 17), "%PDF-1.4\r\n%\x80\x81\x82\x83\r\n");
-    ASSERT_EQ(pdf.ObjectCount(), 5);
+    ASSERT_EQ(pdf.ObjectCount(), 7);
     EXPECT_EQ(pdf.ObjectLines(2)[1], "[/PDF /Text /ImageB /ImageC /ImageI]");
-    EXPECT_EQ(pdf.ObjectLines(4),
-              (std::vector<std::string>{"4 0 obj", "<< /Type /Pages", "/Kids[", "]", "/Count 0", ">>", "endobj"}));
-    EXPECT_EQ(pdf.ObjectLines(5), (std::vector<std::string>{"5 0 obj", "<< /Type /Catalog", "/Pages 4 0 R", ">>", "endobj"}));
-    EXPECT_EQ(pdf.Trailer(), "trailer\r\n<< /Size 6\r\n/Info 1 0 R\r\n/Root 5 0 R\r\n>>\r\nstartxref\r\n" +
+    EXPECT_EQ(pdf.ObjectLines(4), (std::vector<std::string>{"4 0 obj", "<< /Type /Pages", "/Kids[", "6 0 R", "]",
+                                                            "/Count 1", ">>", "endobj"}));
+    EXPECT_EQ(pdf.ObjectLines(7), (std::vector<std::string>{"7 0 obj", "<< /Type /Catalog", "/Pages 4 0 R", ">>", "endobj"}));
+    EXPECT_EQ(pdf.Trailer(), "trailer\r\n<< /Size 8\r\n/Info 1 0 R\r\n/Root 7 0 R\r\n>>\r\nstartxref\r\n" +
                                  std::to_string(pdf.StartXref()) + "\r\n%%EOF\r\n");
     EXPECT_EQ(pdf.Bytes().compare(static_cast<std::size_t>(pdf.StartXref()), 6, "xref\r\n"), 0);
     EXPECT_EQ(device.XRefPos(), pdf.StartXref());
+}
+
+// Readers call a file without pages damaged: such a job is refused, and the
+// file it was to replace stays.
+TEST_F(PDFDevice, AJobWithoutPagesIsRefusedAndWritesNothing) {
+    const std::string name = Dir.File("out.pdf");
+    for (bool existing : {false, true}) {
+        if (existing) platform::WriteFileBytes(name, "an earlier report");
+        TPDFDevice device;
+        device.SetFileName(name);
+        device.StartJob();
+        TPage calculation = MakePage();
+        calculation.Calculation = true;  // a page that never reaches the file
+        device.ReceivePage(calculation);
+        try {
+            device.EndJob();
+            ADD_FAILURE() << "no error";
+        } catch (const EPDFError& e) {
+            EXPECT_STREQ(e.what(), "no pages to write: a PDF file needs at least one page");
+        }
+        device.CancelJob();
+        EXPECT_FALSE(device.Busy());
+        EXPECT_EQ(Dir.FileNames(), existing ? std::vector<std::string>{"out.pdf"} : std::vector<std::string>{});
+        if (existing) {
+            EXPECT_EQ(platform::ReadFileBytes(name), "an earlier report");
+        }
+    }
+}
+
+TEST_F(PDFDevice, APageLargerThan14400PointsIsRefused) {
+    constexpr int kLimit = TPDFDevice::kMaxPageSizeMicrons;  // 5,080 mm
+    const struct {
+        int Width, Height;
+        const char* Error;  // empty: printed
+    } cases[] = {
+        {kLimit, kLimit, ""},
+        {kLimit + 1, 297000, "page 1 is 5080.001 x 297.0 mm: a PDF page is at most 14,400 points (5,080 mm) in "
+                             "either direction"},
+        {210000, 6000000, "page 1 is 210.0 x 6000.0 mm: a PDF page is at most 14,400 points (5,080 mm) in "
+                          "either direction"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        const std::string name = Dir.File("big.pdf");
+        std::filesystem::remove(name);
+        TPDFDevice device;
+        device.SetFileName(name);
+        TPage first = MakePage(c.Width, c.Height, 1);
+        try {
+            device.StartJob();
+            device.ReceivePage(first);
+            device.EndJob();
+            EXPECT_STREQ("", c.Error);
+        } catch (const EPDFError& e) {
+            EXPECT_STREQ(e.what(), c.Error);
+            device.CancelJob();
+        }
+        if (*c.Error) {
+            EXPECT_EQ(Dir.FileNames(), std::vector<std::string>{});
+        } else {
+            EXPECT_PDF_VALID(name);
+            auto info = testing_support::RunCommand({"pdfinfo", name});
+            EXPECT_NE(info.Output.find("Page size:       14400 x 14400 pts"), std::string::npos) << info.Output;
+        }
+    }
 }
 
 TEST_F(PDFDevice, EmptyPageHasTheCompressedEmptyStream) {
@@ -229,6 +295,7 @@ TEST_F(PDFDevice, PDFAOnThePlainDeviceSwitchesEncryptionAndUnicodeSubsetsOff) {
     settings.EncryptSettings().SetEnabled(true);  // Assign copies it field to field, on again
     settings.SetFontEncoding(feUnicode);
     std::vector<TPage> pages;
+        pages.push_back(MakePage());
     auto pdf = TPdfInspect::FromFile(Print(device, pages, "a.pdf", &settings));
     EXPECT_FALSE(device.PDFSettings().EncryptSettings().Enabled());
     EXPECT_EQ(device.PDFSettings().EmbedFontOptions(), TPDFEmbedFontOptions{efAllFonts});
@@ -252,6 +319,7 @@ TEST_F(PDFDevice, PDFAEmbedsEveryFontEvenWhenTheOptionsWereChangedAfterIt) {
         settings.SetPDFA(true);
         settings.SetEmbedFontOptions(c.After);
         std::vector<TPage> pages;
+        pages.push_back(MakePage());
         Print(device, pages, "a.pdf", &settings);
         EXPECT_EQ(device.PDFSettings().EmbedFontOptions(), c.Expected) << c.After.ToBits();
     }
@@ -267,6 +335,7 @@ TEST_F(PDFDevice, IdentifierAndCreationDateFollowTheDeviceFlags) {
     {
         TPDFDevice device;
         std::vector<TPage> pages;
+        pages.push_back(MakePage());
         auto pdf = TPdfInspect::FromFile(Print(device, pages));
         EXPECT_EQ(pdf.Trailer().find("/ID"), std::string::npos);
         EXPECT_EQ(pdf.Object(1).find("/CreationDate"), std::string::npos);
@@ -581,6 +650,7 @@ TEST_F(PDFDevice, TheFinishedFileIsOpenedWhenAsked) {
     settings.SetOpenPDFFile(true);
     TPDFDevice device;
     std::vector<TPage> pages;
+        pages.push_back(MakePage());
     std::string file = Print(device, pages, "open.pdf", &settings);
     EXPECT_EQ(opened, std::vector<std::string>{file});
     TPDFDevice quiet;
@@ -621,9 +691,11 @@ TEST_F(PDFDevice, StartWhileBusyAndEndWhileIdleDoNothing) {
     EXPECT_FALSE(std::filesystem::exists(Dir.File("x.pdf")));
     device.StartJob();
     device.StartJob();  // busy: nothing, no second header
+    TPage page = MakePage();
+    device.ReceivePage(page);
     device.EndJob();
     EXPECT_PDF_VALID(Dir.File("x.pdf"));
-    EXPECT_EQ(TPdfInspect::FromFile(Dir.File("x.pdf")).ObjectCount(), 5);
+    EXPECT_EQ(TPdfInspect::FromFile(Dir.File("x.pdf")).ObjectCount(), 7);
     TPDFDevice off;
     off.SetStartPrintJob(false);
     off.SetFileName(Dir.File("y.pdf"));

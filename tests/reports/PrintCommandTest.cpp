@@ -108,12 +108,48 @@ TEST(PrintCommand, AFailingPrintLeavesTheExistingOutputFileAsItWas) {
     EXPECT_EQ(dir.FileNames(), (std::vector<std::string>{"bad.json", "broken.gif", "good.json", "out.pdf"}));
 }
 
+TEST(PrintCommand, APageFileWithoutPagesOrWithAnOversizedPageIsRefused) {
+    TTempDir dir;
+    const struct {
+        const char* Json;
+        const char* Says;
+    } cases[] = {
+        {R"({"pages":[]})", "gerador-pdf-cli print: no pages to write: a PDF file needs at least one page\n"},
+        {R"({"PDFSettings":{"Title":"x"}})", "gerador-pdf-cli print: no pages to write: a PDF file needs at least one page\n"},
+        {R"({"pages":[{},{"PageDef":{"mmWidth":210000,"mmHeight":5100000}}]})",
+         "gerador-pdf-cli print: page 2 is 210.0 x 5100.0 mm: a PDF page is at most 14,400 points (5,080 mm) in "
+         "either direction\n"},
+    };
+    for (const auto& c : cases) {
+        platform::WriteFileBytes(dir.File("p.json"), c.Json);
+        auto r = Print(dir.File("p.json"), dir.File("out.pdf"));
+        EXPECT_EQ(r.ExitCode, 1) << c.Json;
+        EXPECT_EQ(r.Output, c.Says);
+        EXPECT_EQ(dir.FileNames(), std::vector<std::string>{"p.json"}) << c.Json;
+    }
+}
+
 TEST(PrintCommand, UsageAndArguments) {
     auto help = RunCommand({CliPath(), "print", "--help"});
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_NE(help.Output.find("usage: gerador-pdf-cli print PAGES.json -o OUT.pdf"), std::string::npos);
-    EXPECT_EQ(RunCommand({CliPath(), "print", "pages.json"}).ExitCode, 2);  // no -o
-    EXPECT_EQ(RunCommand({CliPath(), "print", "-o"}).ExitCode, 2);
+    // Each missing argument is named before the usage.
+    const struct {
+        std::vector<std::string> Args;
+        const char* Says;
+    } missingArgs[] = {
+        {{"pages.json"}, "gerador-pdf-cli print: no output file given (-o OUT.pdf names the PDF to write)\n\nusage:"},
+        {{"-o", "x.pdf"}, "gerador-pdf-cli print: no page file given\n\nusage:"},
+        {{}, "gerador-pdf-cli print: no page file given\n\nusage:"},
+        {{"pages.json", "-o"}, "gerador-pdf-cli print: -o needs a file name\n\nusage:"},
+    };
+    for (const auto& c : missingArgs) {
+        std::vector<std::string> argv = {CliPath(), "print"};
+        argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+        auto r = RunCommand(argv);
+        EXPECT_EQ(r.ExitCode, 2) << r.Output;
+        EXPECT_EQ(r.Output.rfind(c.Says, 0), 0u) << r.Output;
+    }
     EXPECT_EQ(RunCommand({CliPath(), "print", "a.json", "b.json", "-o", "x.pdf"}).ExitCode, 2);
     EXPECT_EQ(RunCommand({CliPath(), "print", "--bogus", "a.json", "-o", "x.pdf"}).ExitCode, 2);
     auto missing = RunCommand({CliPath(), "print", "/nonexistent/pages.json", "-o", "/tmp/never.pdf"});
