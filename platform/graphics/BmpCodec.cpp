@@ -1,5 +1,6 @@
 #include "platform/graphics/BmpCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -296,6 +297,60 @@ TBitmap DecodeBMP(std::string_view bytes) {
         if (offset > bytes.size()) Fail(what, "pixel data is truncated");
     }
     return ReadDIBAs(info, bytes.substr(offset), TDIBColorUsage::duRGBColors, what);
+}
+
+namespace {
+
+void Put16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+}  // namespace
+
+TDIBData EncodeDIB(const TBitmap& bitmap) {
+    const int w = bitmap.Width(), h = bitmap.Height();
+    const int bits = bitmap.BitsPerPixel();
+    const std::size_t stride = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
+    TDIBData dib;
+    std::string& info = dib.Info;
+    Put32(info, 40);
+    Put32(info, static_cast<std::uint32_t>(w));
+    Put32(info, static_cast<std::uint32_t>(h));
+    Put16(info, 1);
+    Put16(info, static_cast<std::uint32_t>(bits));
+    Put32(info, kBiRgb);
+    Put32(info, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(h)));
+    Put32(info, 3780);  // 96 pixels per inch, in pixels per metre
+    Put32(info, 3780);
+    Put32(info, static_cast<std::uint32_t>(bitmap.Palette().size()));
+    Put32(info, 0);
+    for (TColor c : bitmap.Palette()) {
+        info += static_cast<char>(ColorBlue(c));
+        info += static_cast<char>(ColorGreen(c));
+        info += static_cast<char>(ColorRed(c));
+        info += '\0';
+    }
+    dib.Bits.assign(stride * static_cast<std::size_t>(h), '\0');
+    for (int row = 0; row < h; ++row) {
+        const std::uint8_t* source = bitmap.ScanLine(h - 1 - row);
+        std::copy(source, source + bitmap.RowBytes(), dib.Bits.begin() + static_cast<std::ptrdiff_t>(stride * row));
+    }
+    return dib;
+}
+
+std::string EncodeBMP(const TBitmap& bitmap) {
+    const TDIBData dib = EncodeDIB(bitmap);
+    std::string file = "BM";
+    Put32(file, static_cast<std::uint32_t>(14 + dib.Info.size() + dib.Bits.size()));
+    Put32(file, 0);
+    Put32(file, static_cast<std::uint32_t>(14 + dib.Info.size()));
+    return file + dib.Info + dib.Bits;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/graphics/TBitmap.h"
@@ -22,5 +23,16 @@ TBitmap ReadDIB(std::string_view info, std::string_view bits,
 
 // A .bmp file: BITMAPFILEHEADER followed by a device-independent bitmap.
 TBitmap DecodeBMP(std::string_view bytes);
+
+// A bitmap as a device-independent bitmap: Info is a BITMAPINFOHEADER (40 bytes) followed by
+// the colour table of a paletted bitmap (2^bits entries), Bits the pixel rows bottom row first,
+// each padded to 4 bytes. ReadDIB(Info, Bits) gives the bitmap back.
+struct TDIBData {
+    std::string Info;
+    std::string Bits;
+};
+TDIBData EncodeDIB(const TBitmap& bitmap);
+// The same as a .bmp file.
+std::string EncodeBMP(const TBitmap& bitmap);
 
 }  // namespace platform
