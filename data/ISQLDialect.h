@@ -7,6 +7,8 @@
 
 namespace data {
 
+class TConexao;
+
 // The statement texts of one database family. The maintenance and polling
 // logic is shared; only these texts differ. Names passed in are constants of
 // the program (checked with CheckSqlName); values from outside are never
@@ -24,6 +26,11 @@ public:
                                    const std::string& field) const = 0;
     // typeText is the program's SQL Server type text ("Varchar(Max)", "DateTime Default GetDate()").
     virtual std::string AddField(const std::string& database, const std::string& table, const std::string& field,
+                                 const std::string& typeText) const = 0;
+    // Adds a column that the column probe found missing, in the connection's
+    // current database: runs AddField's text, or what the database needs
+    // instead where that text cannot work.
+    virtual void AddMissingField(TConexao& conexao, const std::string& table, const std::string& field,
                                  const std::string& typeText) const = 0;
     // Existence probe of the status check.
     virtual std::string StatusProbe(const std::string& database, const std::string& table) const = 0;

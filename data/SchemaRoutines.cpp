@@ -27,9 +27,7 @@ void Cria_Campo(TConexao& Conexao, const std::string& Tabela, const std::string&
     probe.SetSQL(dialect.FieldProbe(Conexao.Database(), Tabela, Campo));
     probe.Open();
     if (!probe.Eof()) return;
-    TQuery alter(Conexao);
-    alter.SetSQL(dialect.AddField(Conexao.Database(), Tabela, Campo, Tipo));
-    alter.ExecSQL();
+    dialect.AddMissingField(Conexao, Tabela, Campo, Tipo);
 }
 
 int StatusAgainstStamp(const TField& dataHora, const std::string& stamp) {

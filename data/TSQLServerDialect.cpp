@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/SqlText.h"
+#include "data/TQuery.h"
 
 namespace data {
 
@@ -45,6 +46,13 @@ std::string TSQLServerDialect::FieldProbe(const std::string&, const std::string&
 std::string TSQLServerDialect::AddField(const std::string&, const std::string& table, const std::string& field,
                                         const std::string& typeText) const {
     return "Alter Table " + CheckSqlName(table) + " add " + CheckSqlName(field) + " " + typeText;
+}
+
+void TSQLServerDialect::AddMissingField(TConexao& conexao, const std::string& table, const std::string& field,
+                                        const std::string& typeText) const {
+    TQuery alter(conexao);
+    alter.SetSQL(AddField(conexao.Database(), table, field, typeText));
+    alter.ExecSQL();
 }
 
 std::string TSQLServerDialect::StatusProbe(const std::string& database, const std::string& table) const {

@@ -14,6 +14,8 @@ public:
                            const std::string& field) const override;
     std::string AddField(const std::string& database, const std::string& table, const std::string& field,
                          const std::string& typeText) const override;
+    void AddMissingField(TConexao& conexao, const std::string& table, const std::string& field,
+                         const std::string& typeText) const override;
     std::string StatusProbe(const std::string& database, const std::string& table) const override;
     std::string RegistryRead(const std::string& database, const std::string& table) const override;
     std::string RegistryUpdate(const std::string& database, int code, const std::string& table) const override;

@@ -3,6 +3,9 @@
 #include <cctype>
 
 #include "data/SqlText.h"
+#include "data/TConexao.h"
+#include "data/TQuery.h"
+#include "data/TSQLiteTableRebuild.h"
 #include "platform/text/AsciiCase.h"
 
 namespace data {
@@ -49,6 +52,31 @@ std::string TSQLiteDialect::AddField(const std::string& database, const std::str
                                      const std::string& field, const std::string& typeText) const {
     return "ALTER TABLE " + Name(database, table) + " ADD COLUMN " + CheckSqlName(field) + " " +
            ColumnType(typeText);
+}
+
+bool TSQLiteDialect::HasComputedDefault(const std::string& typeText) {
+    const std::string type = ColumnType(typeText);
+    const std::size_t pos = platform::FindIgnoringCase(type, "default");
+    return pos != std::string::npos && TrimBlanks(type.substr(pos + 7)).rfind('(', 0) == 0;
+}
+
+void TSQLiteDialect::AddMissingField(TConexao& conexao, const std::string& table, const std::string& field,
+                                     const std::string& typeText) const {
+    const std::string& database = conexao.Database();
+    if (HasComputedDefault(typeText)) {
+        // SQLite computes no default for rows that exist: such a column is
+        // added to a table with rows by rebuilding the table.
+        TQuery rows(conexao);
+        rows.SetSQL("SELECT 1 FROM " + Name(database, table) + " LIMIT 1");
+        rows.Open();
+        if (!rows.Eof()) {
+            TSQLiteTableRebuild(conexao, database, table).AddField(field, ColumnType(typeText));
+            return;
+        }
+    }
+    TQuery alter(conexao);
+    alter.SetSQL(AddField(database, table, field, typeText));
+    alter.ExecSQL();
 }
 
 std::string TSQLiteDialect::StatusProbe(const std::string& database, const std::string& table) const {

@@ -16,6 +16,8 @@ public:
                            const std::string& field) const override;
     std::string AddField(const std::string& database, const std::string& table, const std::string& field,
                          const std::string& typeText) const override;
+    void AddMissingField(TConexao& conexao, const std::string& table, const std::string& field,
+                         const std::string& typeText) const override;
     std::string StatusProbe(const std::string& database, const std::string& table) const override;
     std::string RegistryRead(const std::string& database, const std::string& table) const override;
     std::string RegistryUpdate(const std::string& database, int code, const std::string& table) const override;
@@ -27,6 +29,9 @@ public:
 
     // The SQLite equivalent of one of the program's SQL Server type texts.
     static std::string ColumnType(const std::string& typeText);
+    // Whether the column's default is an expression ("Default GetDate()"),
+    // which ALTER TABLE cannot add to a table that has rows.
+    static bool HasComputedDefault(const std::string& typeText);
     // The server's current date and time, as GetDate() gives it.
     static constexpr const char* kNow = "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
 };

@@ -96,6 +96,32 @@ TEST_F(ServeCommand, ServesPendingRequestsOldestFirstUntilIdle) {
     for (auto ordem : ordens) EXPECT_TRUE(FDb.Request(ordem).Handled);
 }
 
+// A shop that updates from an older version: its queue table has rows and
+// lacks the newer columns, one of them with a computed default.
+TEST_F(ServeCommand, AnOlderQueueTableWithRowsIsBroughtUpToDateAndServed) {
+    FDb.DropTable("CV_Whatsapp_Fila");
+    FDb.Exec("DELETE FROM " + FDb.Table("CV_Atualizacoes_Tabelas"));
+    FDb.Exec("CREATE TABLE " + FDb.Table("CV_Whatsapp_Fila") +
+             " (Ordem INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, ID_Relatorio int, Fone_Contato Varchar(20),"
+             " Rotina_Origem Varchar(20), Ordem_Registro Int, Filtro Varchar(30))");
+    FDb.Exec("INSERT INTO " + FDb.Table("CV_Whatsapp_Fila") +
+             " (ID_Relatorio, Fone_Contato, Rotina_Origem, Ordem_Registro, Filtro) VALUES (1, '5511999990000', 'VENDA', 42, 'F1')");
+    FDb.AddRequest(1, "2024-01-01 10:00:00");
+    FDb.Conexao().Close();
+    auto r = RunCommand({CliPath(), "serve", "--sqlite", FDb.Folder(), "--job", "trivial", "--interval", "1",
+                         "--until-idle"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_EQ(LinesStartingWith(r.Output, "Fila "),
+              std::vector<std::string>{"Fila 1 OK - Erro report engine not available in this build"});
+    FDb.Conexao().Open();
+    EXPECT_TRUE(FDb.Request(1).Handled);
+    auto row = FDb.Exec("SELECT Fone_Contato, Filtro, Data_Solicitacao FROM " + FDb.Table("CV_Whatsapp_Fila"));
+    ASSERT_EQ(row.Rows.size(), 1u);
+    EXPECT_EQ(row.Rows[0][0].AsString(), "5511999990000");
+    EXPECT_EQ(row.Rows[0][1].AsString(), "F1");
+    EXPECT_FALSE(row.Rows[0][2].IsNull());
+}
+
 TEST_F(ServeCommand, DatabaseFailuresEndWithStatusOne) {
     auto missing = RunCommand({CliPath(), "serve", "--sqlite", FDb.Folder() + "/missing", "--job", "trivial"});
     EXPECT_EQ(missing.ExitCode, 1);

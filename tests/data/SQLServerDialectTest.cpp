@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "data/EDatabaseError.h"
+#include "data/SchemaTables.h"
+#include "data/TConexao.h"
+#include "data/TGerenciar_Tabelas.h"
 #include "data/TSQLServerDialect.h"
 
 namespace {
@@ -109,6 +112,53 @@ TEST(SQLServerDialect, QuotesTextLiteralsAndRefusesNamesThatAreNotPlain) {
         EXPECT_THROW(kDialect.TableProbe("CV_Principal", bad), data::EDatabaseError) << bad;
         EXPECT_THROW(kDialect.StatusProbe(bad, "rel_item"), data::EDatabaseError) << bad;
         EXPECT_THROW(kDialect.AddField("CV_Principal", "rel_item", bad, "int"), data::EDatabaseError) << bad;
+    }
+}
+
+// A server that knows nothing yet: every probe comes back empty.
+class TRecordingServer : public data::IConnection {
+public:
+    explicit TRecordingServer(std::vector<std::string>& statements) : FStatements(statements) {}
+    void Open(const data::TConnectionSettings&) override {}
+    void Close() override {}
+    bool LinkBroken() const override { return false; }
+    void UseDatabase(const std::string&) override {}
+    data::TResultSet Execute(const std::string& sql, const std::vector<data::TParam>&) override {
+        FStatements.push_back(sql);
+        data::TResultSet empty;
+        empty.HasResultSet = true;
+        return empty;
+    }
+
+private:
+    std::vector<std::string>& FStatements;
+};
+
+// The start-up maintenance runs exactly the fixed texts, each missing column
+// added by its own Alter Table, whatever the other database needs instead.
+TEST(SQLServerDialect, TheMaintenanceAddsEveryColumnWithItsFixedText) {
+    std::vector<std::string> statements;
+    data::TConnectionSettings settings;
+    settings.Provider = data::TConnectionSettings::TProvider::SQLServer;
+    data::TConexao conexao(settings);
+    conexao.SetConnectionFactory(
+        [&](const data::TConnectionSettings&) { return std::make_unique<TRecordingServer>(statements); });
+    conexao.Open();
+    data::TGerenciar_Tabelas(conexao).Tabelas();
+
+    std::vector<std::string> alters;
+    for (const auto& sql : statements)
+        if (sql.rfind("Alter Table CV_Whatsapp_Fila", 0) == 0) alters.push_back(sql);
+    std::vector<std::string> expected;
+    for (const auto& f : data::kCamposFila)
+        expected.push_back(std::string("Alter Table CV_Whatsapp_Fila add ") + f.Name + " " + f.TypeText);
+    EXPECT_EQ(alters, expected);
+    EXPECT_EQ(alters.at(1), "Alter Table CV_Whatsapp_Fila add Data_Solicitacao DateTime Default GetDate()");
+    for (const auto& sql : statements) {
+        const bool known = sql.rfind("SELECT * FROM ", 0) == 0 || sql.rfind("select tb.name as ", 0) == 0 ||
+                           sql.rfind("Create Table ", 0) == 0 || sql.rfind("Alter Table ", 0) == 0 ||
+                           sql.rfind(" SET DATEFORMAT dmy; ", 0) == 0;
+        EXPECT_TRUE(known) << sql;
     }
 }
 

@@ -51,7 +51,6 @@ protected:
         Conexao().SetDatabase("CV_Principal");
         data::Cria_Tabela(Conexao(), kFila);
         data::Cria_Campo(Conexao(), kFila, "ID_Sessao", "Varchar(20)");
-        // SQLite cannot add a column with a computed default to a table that has rows.
         data::Cria_Campo(Conexao(), kFila, "Data_Solicitacao", "DateTime Default GetDate()");
         data::Cria_Campo(Conexao(), kFila, "Mensagem", "Int");  // another type than today's Varchar(Max)
         FDb->Exec("INSERT INTO " + FDb->Table(kFila) + " (ID_Sessao, Mensagem) VALUES ('s1', 7)");
