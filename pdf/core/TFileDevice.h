@@ -13,9 +13,10 @@ class TOutputFile;
 
 namespace pdf {
 
-// A device that writes a file: the output file is created (or truncated) at
-// job start and closed at job end; the pages that reach the device are
-// filtered; the finished file can be opened with the desktop's viewer.
+// A device that writes a file: from job start the output goes to a private
+// file beside the file name, which takes that name only when the job ends
+// well; the pages that reach the device are filtered; the finished file can
+// be opened with the desktop's viewer.
 class TFileDevice : public TStreamDevice {
 public:
     const std::string& FileName() const { return FFileName; }
