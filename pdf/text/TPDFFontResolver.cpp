@@ -78,6 +78,9 @@ std::string TPDFFontResolver::TextOperand(const TFont& font, std::u16string_view
     for (char16_t c : text)
         if (c != u'\r' && c != u'\n') clean += c;
     if (UsesGlyphForm(font, settings)) return TPDFUtils::UnicodeTextOperand(font, clean, glyphInput);
+    // Single-byte codes are drawn one after another from the left, as the
+    // glyph form's shaped runs are: right-to-left text goes in seen order.
+    if (!glyphInput && font.CharSet != TPDFUtils::kSymbolCharSet) clean = TPDFUtils::VisualOrder(clean);
     // Escaped after the conversion: a symbol character such as U+F028, or the
     // second byte of a double-byte character, can become "(", ")" or "\".
     return "(" + TPDFUtils::ProcessText(TPDFUtils::ConvertText(platform::Utf16ToUtf8(clean), font.CharSet)) + ")";

@@ -36,6 +36,32 @@ bool TBidiShaper::IsRightToLeftText(std::u16string_view text) {
     return false;
 }
 
+std::u16string TBidiShaper::VisualOrder(std::u16string_view text) {
+    if (!IsRightToLeftText(text)) return std::u16string(text);
+    TCodePoints points = DecodeUtf16(text);
+    const auto n = static_cast<FriBidiStrIndex>(points.Chars.size());
+    std::vector<FriBidiChar> chars(points.Chars.begin(), points.Chars.end());
+    std::vector<FriBidiCharType> types(chars.size());
+    std::vector<FriBidiBracketType> brackets(chars.size());
+    std::vector<FriBidiLevel> levels(chars.size());
+    fribidi_get_bidi_types(chars.data(), n, types.data());
+    fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+        return std::u16string(text);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        FriBidiChar mirror = 0;
+        if ((levels[i] & 1) && fribidi_get_mirror_char(chars[i], &mirror)) chars[i] = mirror;
+    }
+    if (fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, types.data(), n, 0, direction, levels.data(), chars.data(),
+                             nullptr) == 0)
+        return std::u16string(text);
+    std::u16string visual;
+    visual.reserve(text.size());
+    for (FriBidiChar c : chars) AppendUtf16(visual, static_cast<char32_t>(c));
+    return visual;
+}
+
 std::vector<TScriptRun> TBidiShaper::Layout(const TFontFace& face, std::u16string_view text,
                                             double pixelsPerUnit, TBaseDirection baseDirection) {
     std::vector<TScriptRun> result;

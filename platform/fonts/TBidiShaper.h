@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,14 @@ public:
     static std::vector<TScriptRun> Layout(const TFontFace& face, std::u16string_view text,
                                           double pixelsPerUnit,
                                           TBaseDirection baseDirection = bdLeftToRight);
+
+    // The characters of a line in the order they are seen from left to
+    // right, for text drawn character by character without shaping: the
+    // Unicode bidirectional algorithm on a left-to-right paragraph, each
+    // right-to-left run reversed (marks kept after their base letter) and
+    // its mirrored characters, such as brackets, replaced by their mirror
+    // image. The text as it is when it has no right-to-left character.
+    static std::u16string VisualOrder(std::u16string_view text);
 
     // A character of right-to-left type (Hebrew, Arabic, Syriac, ...).
     static bool IsRightToLeftChar(char32_t ch);

@@ -7,10 +7,52 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
 namespace {
+
+constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+
+// What iconv makes of a few bytes, the conversion taken to its end: a
+// converter that composes (the Hebrew and Vietnamese code pages) holds a
+// letter back until it knows whether a combining mark follows, and hands it
+// out only when its state is flushed.
+struct TConversion {
+    std::u32string Chars;
+    bool Incomplete = false;  // the bytes begin a longer character
+};
+
+TConversion Convert(iconv_t cd, std::string bytes) {
+    TConversion result;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    unsigned char out[32] = {};
+    char* inPtr = bytes.data();
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t inLeft = bytes.size(), outLeft = sizeof out;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == kFailed) {
+        result.Incomplete = errno == EINVAL;
+        return result;
+    }
+    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == kFailed) return result;
+    for (std::size_t at = 0; at + 4 <= sizeof out - outLeft; at += 4)
+        result.Chars += static_cast<char32_t>(out[at] | out[at + 1] << 8 | out[at + 2] << 16 |
+                                              static_cast<std::uint32_t>(out[at + 3]) << 24);
+    return result;
+}
+
+// The bytes start at least one character of up to four bytes.
+bool StartsCharacter(iconv_t cd, std::string prefix) {
+    prefix.push_back(0);
+    for (int next = 0x30; next < 256; ++next) {
+        prefix.back() = static_cast<char>(next);
+        const TConversion conversion = Convert(cd, prefix);
+        if (conversion.Chars.size() == 1) return true;
+        if (conversion.Incomplete && prefix.size() < 4 && StartsCharacter(cd, prefix)) return true;
+    }
+    return false;
+}
 
 TCodePageBytes BuildTable(int codePage) {
     TCodePageBytes table{};
@@ -18,18 +60,12 @@ TCodePageBytes BuildTable(int codePage) {
     iconv_t cd = iconv_open("UTF-32LE", IconvName(codePage).c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) return table;
     for (int b = 0x80; b < 256; ++b) {
-        char in = static_cast<char>(b);
-        unsigned char out[8] = {};
-        char* inPtr = &in;
-        char* outPtr = reinterpret_cast<char*>(out);
-        std::size_t inLeft = 1, outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        if (r != static_cast<std::size_t>(-1) && outLeft == sizeof out - 4)
-            table[static_cast<std::size_t>(b)] = static_cast<char32_t>(
-                out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24);
-        else if (r == static_cast<std::size_t>(-1) && errno == EINVAL)
-            table[static_cast<std::size_t>(b)] = 0;  // iconv holds the byte back: it leads a longer character
+        const std::string byte(1, static_cast<char>(b));
+        const TConversion conversion = Convert(cd, byte);
+        if (conversion.Chars.size() == 1)
+            table[static_cast<std::size_t>(b)] = conversion.Chars[0];
+        else if (conversion.Incomplete && StartsCharacter(cd, byte))
+            table[static_cast<std::size_t>(b)] = 0;
     }
     iconv_close(cd);
     return table;

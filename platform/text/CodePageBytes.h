@@ -9,12 +9,12 @@ namespace platform {
 
 using TCodePageBytes = std::array<char32_t, 256>;
 
-// Built once per code page from the system's conversion (iconv), by one rule:
-// a byte the code page defines is its character; a byte it leaves undefined
-// stands for the character of its own value (0x81 is U+0081), as the code-page
-// conversion of the Windows host does; a byte that only leads a multi-byte
-// character is 0. Every byte of a code page the system does not know stands
-// for its own value.
+// Built once per code page from the system's conversion (iconv), each byte
+// converted to its end, by one rule: a byte the code page defines is its
+// character; a byte it leaves undefined stands for the character of its own
+// value (0x81 is U+0081), as the code-page conversion of the Windows host
+// does; a byte that only starts a longer character is 0. Every byte of a code
+// page the system does not know stands for its own value.
 const TCodePageBytes& CodePageBytes(int codePage);
 
 // The system conversion's name of a code page ("CP1252", "UTF-8", ...).

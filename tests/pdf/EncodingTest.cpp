@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 #include "pdf/core/TPDFSettings.h"
 #include "pdf/core/TPDFUtilsBytes.h"
 #include "pdf/core/TPDFXref.h"
@@ -13,10 +16,12 @@
 #include "pdf/text/fonts/TPDFToUnicode.h"
 #include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
+#include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TMeasuringCanvas.h"
 #include "platform/text/CodePage.h"
 #include "support/FontTables.h"
 #include "support/PdfObjects.h"
+#include "support/TestSupport.h"
 
 using namespace pdf;
 using testing_support::CrLfLines;
@@ -124,7 +129,7 @@ TEST(Encoding, EncodingObjectHasTheDifferencesOfItsCharacterSet) {
         std::size_t lines;
     } cases[] = {
         {162, "208 /Gbreve", "253 /dotlessi /scedilla", 4},
-        {178, "129 /afii57506", "253 /afii299 /afii300 /afii57519", 18},
+        {178, "129 /afii57506", "253 /afii299 /afii300 /afii57519", 20},
         {238, "140 /Sacute /Tcaron", "254 /tcedilla /dotaccent", 32},
         {161, "161 /dieresistonos /Alphatonos", "250 /iotadieresis /upsilondieresis /omicrontonos /upsilontonos /omegatonos", 9},
         {177, "164 /afii57636", "253 /afii299 /afii300", 8},
@@ -148,6 +153,49 @@ TEST(Encoding, EncodingObjectHasTheDifferencesOfItsCharacterSet) {
                                          "253 /dotlessi /scedilla", "]", ">>", "endobj"}));
     for (int charSet : {0, 2, 77, 128, 255})
         EXPECT_EQ(EncodingLines(charSet).size(), 5u) << charSet;
+}
+
+TEST(Encoding, EveryCodeReadsAsTheCodePagesCharacterThroughTheGlyphList) {
+    // What a reader takes each code of a simple font for: the name the
+    // differences give it, resolved through the Adobe Glyph List, or the
+    // base encoding's character; it must be the code page's own character.
+    testing_support::TTempDir dir;
+    std::string request;
+    for (int charSet : {0, 161, 162, 177, 178, 186, 204, 238}) {
+        std::map<int, std::string> names;
+        int code = -1;
+        bool inDifferences = false;
+        for (const std::string& line : EncodingLines(charSet)) {
+            if (line == "/Differences [") inDifferences = true;
+            else if (line == "]") inDifferences = false;
+            else if (inDifferences) {
+                std::istringstream tokens(line);
+                for (std::string token; tokens >> token;) {
+                    if (token[0] == '/') names[code++] = token.substr(1);
+                    else code = std::stoi(token);
+                }
+            }
+        }
+        const int codePage = platform::CodePageOfCharSet(charSet, 1252);
+        for (int byte = 0x20; byte < 256; ++byte) {
+            auto it = names.find(byte);
+            request += std::to_string(codePage) + " " + std::to_string(byte) + " " +
+                       (it == names.end() ? "-" : it->second) + "\n";
+        }
+        EXPECT_TRUE(names.empty() || names.begin()->first >= 0x80) << charSet;
+    }
+    platform::WriteFileBytes(dir.File("names.txt"), request);
+    const auto python = testing_support::RunCommand(
+        {"/usr/bin/python3", testing_support::SourcePath("tests/tools/glyph_names.py"), dir.File("names.txt")});
+    ASSERT_EQ(python.ExitCode, 0) << python.Output;
+    std::istringstream lines(python.Output);
+    int checked = 0;
+    for (std::string codePage, code, read, expected; lines >> codePage >> code >> read >> expected;) {
+        if (expected == "undefined") continue;  // never written: the code page has no character there
+        EXPECT_EQ(read, expected) << "code page " << codePage << ", code " << code;
+        ++checked;
+    }
+    EXPECT_GT(checked, 8 * 200);
 }
 
 TEST(Encoding, DefaultCharacterSetFollowsTheAnsiCodePage) {

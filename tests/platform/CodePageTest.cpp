@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/CodePageBytes.h"
+#include "support/TestSupport.h"
 
 using namespace platform;
 
@@ -62,4 +68,41 @@ TEST(CodePage, OneByteTableServesWidthsAndDecoding) {
     EXPECT_EQ(FromCodePage("\x80\x81", 1252), "€\xC2\x81");
     EXPECT_EQ(FromCodePage("\x81", 932), "\xEF\xBF\xBD");
     EXPECT_THROW(FromCodePage("\xE9", 99999), Exception);
+}
+
+TEST(CodePage, EveryByteOfEveryCodePageIsTheCharacterPythonsCodecsGive) {
+    // The code pages the fonts' character sets stand for, Latin-1 and UTF-8.
+    const int codePages[] = {437, 874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254,
+                             1255, 1256, 1257, 1258, 1361, 28591, 65001};
+    // Bytes of double-byte code pages where the system's vendor table is not
+    // Python's: glibc leaves 0xA0 and 0xFD-0xFF of 932 undefined (Python: the
+    // private-use U+F8F0-U+F8F3), gives 0x80 of 936 the euro sign and lets
+    // 0xC8 of 950 start a character (Python: both undefined).
+    const std::map<std::pair<int, int>, char32_t> vendorTables = {
+        {{932, 0xA0}, 0xA0}, {{932, 0xFD}, 0xFD}, {{932, 0xFE}, 0xFE},
+        {{932, 0xFF}, 0xFF}, {{936, 0x80}, 0x20AC}, {{950, 0xC8}, 0}};
+    std::vector<std::string> command = {"/usr/bin/python3", testing_support::SourcePath("tests/tools/codepage_bytes.py")};
+    for (int codePage : codePages) command.push_back(std::to_string(codePage));
+    const testing_support::TCommandResult python = testing_support::RunCommand(command);
+    ASSERT_EQ(python.ExitCode, 0) << python.Output;
+
+    std::istringstream lines(python.Output);
+    int codePage = 0, byte = 0, checked = 0;
+    std::string value;
+    while (lines >> codePage >> byte >> value) {
+        SCOPED_TRACE(std::to_string(codePage) + " byte " + std::to_string(byte) + ": " + value);
+        char32_t expected = static_cast<char32_t>(byte);  // undefined: its own value
+        if (value == "lead")
+            expected = 0;
+        else if (value != "undefined")
+            expected = static_cast<char32_t>(std::stoul(value, nullptr, 16));
+        if (auto it = vendorTables.find({codePage, byte}); it != vendorTables.end()) expected = it->second;
+        EXPECT_EQ(CodePageBytes(codePage)[static_cast<std::size_t>(byte)], expected);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 256 * static_cast<int>(std::size(codePages)));
+    // Letters a composing converter holds back until its state is flushed.
+    EXPECT_EQ(FromCodePage(ToCodePage("שלום", 1255), 1255), "שלום");
+    EXPECT_EQ(CodePageBytes(1255)[0xF9], U'ש');
+    EXPECT_EQ(CodePageBytes(1258)[0xD5], U'Ơ');
 }

@@ -11,7 +11,9 @@ namespace {
 
 // Differences of each character set from WinAnsi: a code, then the glyph
 // names of that code and the codes after it; a line that starts with a name
-// goes on with the run of the line before.
+// goes on with the run of the line before. Where a standard name stands for
+// another character than the code page's (/mu is the micro sign, /Delta the
+// increment), or there is none, the name is uniXXXX.
 const char* const kTurkishDifferences[] = {
     "208 /Gbreve",
     "221 /Idotaccent /Scedilla",
@@ -23,18 +25,20 @@ const char* const kArabicDifferences[] = {
     "129 /afii57506",
     "138 /afii57511",
     "141 /afii57507 /afii57508 /afii57512 /afii57509",
+    "152 /uni06A9",
     "154 /afii57513",
     "157 /afii61664",
     "158 /afii301 /afii57514",
     "161 /afii57388",
+    "170 /uni06BE",
     "186 /afii57403",
-    "191 /afii57407",
-    "193 /afii57409 /afii57410 /afii57411 /afii57412 /afii57413 /afii57414 /afii57415 /afii57416 /afii57417 /afii57418 /afii57419 /afii57420 /afii57421 /afii57422 /afii57423 /afii57424 /afii57425 /afii57426 /afii57427 /afii57428 /afii57429 /afii57430",
+    "191 /afii57407 /uni06C1 /afii57409 /afii57410 /afii57411 /afii57412 /afii57413 /afii57414 /afii57415 /afii57416 /afii57417 /afii57418 /afii57419 /afii57420 /afii57421 /afii57422 /afii57423 /afii57424 /afii57425 /afii57426 /afii57427 /afii57428 /afii57429 /afii57430",
     "216 /afii57431 /afii57432 /afii57433 /afii57434 /afii57440 /afii57441 /afii57442 /afii57443",
     "225 /afii57444",
     "227 /afii57445 /afii57446 /afii57470 /afii57448",
     "236 /afii57449 /afii57450",
-    "240 /afii57451 /afii57452 /afii57453 /afii57454 /afii57455 /afii57456",
+    "240 /afii57451 /afii57452 /afii57453 /afii57454",
+    "245 /afii57455 /afii57456",
     "248 /afii57457",
     "250 /afii57458",
     "253 /afii299 /afii300 /afii57519",
@@ -81,9 +85,9 @@ const char* const kGreekDifferences[] = {
     "180 /tonos",
     "184 /Epsilontonos /Etatonos /Iotatonos",
     "188 /Omicrontonos",
-    "190 /Upsilontonos /Omegatonos /iotadieresistonos /Alpha /Beta /Gamma /Delta /Epsilon /Zeta /Eta /Theta /Iota /Kappa /Lambda /Mu /Nu /Xi /Omicron /Pi /Rho",
-    "211 /Sigma /Tau /Upsilon /Phi /Chi /Psi /Omega /Iotadieresis /Upsilondieresis /alphatonos /epsilontonos /etatonos /iotatonos /upsilondieresistonos /alpha",
-    "226 /beta /gamma /delta /epsilon /zeta /eta /theta /iota /kappa /lambda /mu /nu /xi /omicron /pi /rho /sigma1 /sigma /tau /upsilon /phi /chi /psi /omega",
+    "190 /Upsilontonos /Omegatonos /iotadieresistonos /Alpha /Beta /Gamma /uni0394 /Epsilon /Zeta /Eta /Theta /Iota /Kappa /Lambda /Mu /Nu /Xi /Omicron /Pi /Rho",
+    "211 /Sigma /Tau /Upsilon /Phi /Chi /Psi /uni03A9 /Iotadieresis /Upsilondieresis /alphatonos /epsilontonos /etatonos /iotatonos /upsilondieresistonos /alpha",
+    "226 /beta /gamma /delta /epsilon /zeta /eta /theta /iota /kappa /lambda /uni03BC /nu /xi /omicron /pi /rho /sigma1 /sigma /tau /upsilon /phi /chi /psi /omega",
     "250 /iotadieresis /upsilondieresis /omicrontonos /upsilontonos /omegatonos",
 };
 
@@ -92,7 +96,7 @@ const char* const kHebrewDifferences[] = {
     "170 /multiply",
     "186 /divide",
     "192 /afii57799 /afii57801 /afii57800 /afii57802 /afii57793 /afii57794 /afii57795 /afii57798 /afii57797 /afii57806",
-    "203 /afii57796 /afii57807 /afii57839 /afii57645 /afii57841 /afii57842 /afii57804 /afii57803 /afii57658 /afii57716 /afii57717 /afii57718",
+    "203 /afii57796 /afii57807 /afii57839 /afii57645 /afii57841 /afii57842 /afii57804 /afii57803 /afii57658 /afii57716 /afii57717 /afii57718 /uni05F3 /uni05F4",
     "224 /afii57664 /afii57665 /afii57666 /afii57667 /afii57668 /afii57669 /afii57670 /afii57671 /afii57672 /afii57673 /afii57674 /afii57675",
     "/afii57676 /afii57677 /afii57678 /afii57679 /afii57680 /afii57681 /afii57682 /afii57683 /afii57684 /afii57685 /afii57686 /afii57687 /afii57688 /afii57689 /afii57690",
     "253 /afii299 /afii300",

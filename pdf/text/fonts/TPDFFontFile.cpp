@@ -23,7 +23,9 @@ TPDFFontFile::~TPDFFontFile() = default;
 
 std::vector<std::uint16_t> TPDFFontFile::CreateCompleteGlyphList() const {
     std::vector<std::uint16_t> keep;
-    for (std::uint16_t glyph : FGlyphs.Glyphs())
+    // A simple font's codes draw the glyphs of the character map, never the
+    // shaped forms of right-to-left text.
+    for (std::uint16_t glyph : FFontType == pfTrueType ? FGlyphs.CharacterGlyphs() : FGlyphs.Glyphs())
         if (glyph != 0) keep.push_back(glyph);
     // A simple font's string bytes write "?" for every character the code
     // page lacks: its glyph must be in the subset too.

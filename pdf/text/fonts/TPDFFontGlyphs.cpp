@@ -71,6 +71,14 @@ std::vector<std::uint16_t> TPDFFontGlyphs::Glyphs() const {
     return glyphs;
 }
 
+std::vector<std::uint16_t> TPDFFontGlyphs::CharacterGlyphs() const {
+    std::u16string text;
+    for (const std::u16string& entry : FCharList.Entries())
+        for (char16_t c : entry)
+            if (c != u'\r' && c != u'\n') text += c;
+    return Canvas().GetGlyphIndices(text, false);
+}
+
 std::vector<std::uint16_t> TPDFFontGlyphs::InputGlyphs() const {
     std::vector<std::uint16_t> glyphs;
     for (const std::u16string& entry : FGlyphList.Entries())

@@ -51,6 +51,9 @@ public:
     const std::vector<TEntry>& Entries() const;
     // The glyphs of all entries, one after another.
     std::vector<std::uint16_t> Glyphs() const;
+    // The glyph of every character of the entries through the font's
+    // character map, without shaping: what the codes of a simple font draw.
+    std::vector<std::uint16_t> CharacterGlyphs() const;
     // The glyph list: text that came as glyph indices, one per UTF-16 unit.
     std::vector<std::uint16_t> InputGlyphs() const;
 

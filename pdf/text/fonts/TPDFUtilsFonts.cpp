@@ -167,6 +167,8 @@ bool IsBidiText(std::u16string_view text) { return platform::TBidiShaper::IsRigh
 
 bool IsBidiText(std::string_view utf8) { return IsBidiText(std::u16string_view(platform::Utf8ToUtf16(utf8))); }
 
+std::u16string VisualOrder(std::u16string_view text) { return platform::TBidiShaper::VisualOrder(text); }
+
 int GetGlyphIDs(const platform::TMeasuringCanvas& canvas, std::u16string_view text, std::vector<std::uint16_t>& glyphs) {
     if (text.empty()) return 0;
     if (!IsBidiText(text)) {

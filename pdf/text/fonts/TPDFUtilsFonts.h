@@ -59,6 +59,9 @@ std::string ProcessText(std::string_view text);
 // At least one character of right-to-left type; false for an empty text.
 bool IsBidiText(std::u16string_view text);
 bool IsBidiText(std::string_view utf8);
+// The characters in the order they are seen from the left: right-to-left
+// runs reversed and their brackets mirrored; other text as it is.
+std::u16string VisualOrder(std::u16string_view text);
 // Glyph indices of the text in the canvas's current font: one per UTF-16
 // unit through the character map (a missing character gets the font's
 // default glyph); text with right-to-left characters is laid out and shaped,
