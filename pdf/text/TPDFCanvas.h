@@ -253,13 +253,22 @@ public:
     void WriteFont(const TFont& font, std::string_view text);
     // PDF user-space position; italic is skewed when the font cannot show it.
     void TextPos(double left, double bottom);
-    // Text is UTF-8. Records the characters, then overprints simulated bold
-    // (single-line mode only) or writes the string once.
+    // Text is UTF-8. Records the characters and writes the string once;
+    // simulated bold strokes the outline as well (DrawBoldText; in memo
+    // mode only with an extra bold width).
     void WriteText(std::string_view text, bool isMemo = false);
     // The string operator ("Tj", and " T*" in memo mode); CR and LF are dropped.
     void WriteCustomText(std::string_view text, bool isMemo);
-    // Four copies offset by the point size / 100.
+    // Simulated bold at (x, y): the text filled and stroked ("2 Tr") in the
+    // font's colour with a line width of the point size / 50 plus the extra
+    // bold width, the spread of the overprinted copies it replaces.
     void DrawBoldText(std::string_view text, double x, double y);
+    // Points added to the stroke of simulated bold, until set back to 0:
+    // wrapped text draws its lines bolder by that.
+    void SetExtraBoldWidth(double width) { FExtraBoldWidth = width; }
+    // The stroke of the text that follows in the text object: fill and
+    // stroke at that width, or fill alone for 0 (EndText goes back to it).
+    void SelectBoldStroke(double width);
     // One complete text object at a PDF user-space baseline.
     void DrawText(double left, double bottom, std::string_view text);
     // y-down input: y is the baseline for kTextAlignBaseline, else the top of the text.
@@ -318,6 +327,9 @@ protected:
     // The font as the caller gave it: resolution may rename it or clear its style.
     TFont FSelectedFont;
     bool FCurrentFontStylizable = true;
+    // Stroke width of simulated bold in force in the open text object; 0 when filled only.
+    double FBoldStrokeWidth = 0.0;
+    double FExtraBoldWidth = 0.0;
 };
 
 }  // namespace pdf

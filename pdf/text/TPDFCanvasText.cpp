@@ -27,9 +27,35 @@ double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 }  // namespace
 
-void TPDFCanvas::BeginText() { WriteLine("BT"); }
+void TPDFCanvas::BeginText() {
+    FBoldStrokeWidth = 0;
+    WriteLine("BT");
+}
 
-void TPDFCanvas::EndText() { WriteLine("ET"); }
+void TPDFCanvas::EndText() {
+    SelectBoldStroke(0);
+    WriteLine("ET");
+}
+
+void TPDFCanvas::SelectBoldStroke(double width) {
+    if (width == FBoldStrokeWidth) return;
+    if (width > 0) {
+        // Fill and stroke in the font's colour, round joins like the copies
+        // that once stood for the extra weight.
+        if (FBoldStrokeWidth == 0) {
+            WriteLine(TPDFUtils::ConvertRGB(FCurrentFont.Color) + " RG");
+            WriteLine("1 j");
+            WriteLine("2 Tr");
+        }
+        WriteLine(ExtToStr(width) + " w");
+    } else {
+        // Text after it is filled again; nothing else of the program sets a
+        // line join, so the default one is what was in force.
+        WriteLine("0 Tr");
+        WriteLine("0 j");
+    }
+    FBoldStrokeWidth = width;
+}
 
 void TPDFCanvas::SetTextLeading(double leading) { WriteLine(TPDFUtils::ExtToStr(leading) + " TL"); }
 
@@ -77,10 +103,13 @@ void TPDFCanvas::TextPos(double left, double bottom) {
 
 void TPDFCanvas::WriteText(std::string_view text, bool isMemo) {
     AddCharacters(text);
-    if (FCurrentFontStyle.Contains(fsBold) && !FCurrentFontStylizable && !isMemo)
+    const bool simulatedBold = FCurrentFontStyle.Contains(fsBold) && !FCurrentFontStylizable;
+    if (simulatedBold && !isMemo) {
         DrawBoldText(text, FCurrentPosX, FCurrentPosY);
-    else
-        WriteCustomText(text, isMemo);
+        return;
+    }
+    SelectBoldStroke(simulatedBold ? FExtraBoldWidth : 0.0);
+    WriteCustomText(text, isMemo);
 }
 
 void TPDFCanvas::WriteCustomText(std::string_view text, bool isMemo) {
@@ -93,12 +122,12 @@ void TPDFCanvas::WriteCustomText(std::string_view text, bool isMemo) {
 }
 
 void TPDFCanvas::DrawBoldText(std::string_view text, double x, double y) {
-    const double o = std::abs(FCurrentFont.Size) / 100.0;
-    const double offsets[4][2] = {{-o, -o}, {0, -o}, {-o, o}, {0, o}};
-    for (const auto& d : offsets) {
-        TextPos(x + d[0], y + d[1]);
-        WriteCustomText(text, false);
-    }
+    // The text once, its outline stroked as wide as the four copies offset
+    // by ±(point size / 100) once spread it (twice the offset): the same
+    // weight, and a reader extracts the text once.
+    if (x != FCurrentPosX || y != FCurrentPosY) TextPos(x, y);
+    SelectBoldStroke(std::abs(FCurrentFont.Size) / 50.0 + FExtraBoldWidth);
+    WriteCustomText(text, false);
 }
 
 void TPDFCanvas::DrawText(double left, double bottom, std::string_view text) {

@@ -16,6 +16,9 @@ PDF_DEFINE_RENDERER_CLASS(TPDFRendererWrappedText, TDrawText)
 
 namespace {
 
+// The spread of simulated bold in wrapped text, points.
+constexpr double kBoldWidth = 0.5;
+
 double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
 double Pts(double microns) { return TPDFUtils::MicronsToPoints(microns); }
@@ -109,16 +112,14 @@ double TPDFRendererWrappedText::CalcBottomOffset() const {
 }
 
 void TPDFRendererWrappedText::GenerateBoldText() {
-    const double left = FLeftOffset, bottom = FBottomOffset;
-    const double offsets[4][2] = {{-0.25, -0.25}, {0, -0.25}, {-0.25, 0.25}, {0, 0.25}};
-    for (const auto& d : offsets) {
-        FLeftOffset = left + d[0];
-        FBottomOffset = bottom + d[1];
-        FFirstLine = true;
-        DrawText();
-    }
-    FLeftOffset = left;
-    FBottomOffset = bottom;
+    // Drawn once, half a point bolder than the canvas makes a single line:
+    // the spread of the four copies, offset by a quarter point, it replaces.
+    struct TExtraBold {
+        explicit TExtraBold(TPDFCanvas& canvas) : Canvas(canvas) { Canvas.SetExtraBoldWidth(kBoldWidth); }
+        ~TExtraBold() { Canvas.SetExtraBoldWidth(0); }
+        TPDFCanvas& Canvas;
+    } extraBold(*FPDFCanvas);
+    DrawText();
 }
 
 void TPDFRendererWrappedText::DrawText() {

@@ -80,31 +80,40 @@ TEST_F(CanvasText, OneFontObjectServesTwoSizes) {
 
 // Families with a regular face only: embedded, their bold and italic are
 // simulated (Zen Hei is of medium weight, which counts as bold).
-TEST_F(CanvasText, SimulatedItalicSkewsAndSimulatedBoldOverprintsExceptInMemoMode) {
+TEST_F(CanvasText, SimulatedItalicSkewsAndSimulatedBoldStrokesTheTextOnce) {
     FSettings.SetEmbedFontOptions({efAllFonts});
     FCanvas.SelectFont(Font("WenQuanYi Zen Hei", 20, {fsItalic}));
     FCanvas.DrawText(100, 200, "x");
     EXPECT_EQ(Out().at(3), "1 0 0.325 1 100.0 200.0 Tm");
     FStream.Clear();
 
-    FCanvas.SelectFont(Font("DejaVu Math TeX Gyre", 20, {fsBold}));
+    // The text once, filled and stroked as wide as the point size / 50, in
+    // the font's colour; the text object ends with filling again.
+    TFont bold = Font("DejaVu Math TeX Gyre", 20, {fsBold});
+    bold.Color = 0x0000FF;  // red
+    FCanvas.SelectFont(bold);
     FCanvas.DrawText(100, 200, "x");
-    const Lines bold = Out();
-    const Lines tm(bold.begin() + 3, bold.end() - 1);
-    ASSERT_EQ(tm.size(), 9u);  // the first position, then four positioned copies
-    EXPECT_EQ(tm[1], "1 0 0.0 1 99.8 199.8 Tm");
-    EXPECT_EQ(tm[3], "1 0 0.0 1 100.0 199.8 Tm");
-    EXPECT_EQ(tm[5], "1 0 0.0 1 99.8 200.2 Tm");
-    EXPECT_EQ(tm[7], "1 0 0.0 1 100.0 200.2 Tm");
-    EXPECT_EQ(Count(" Tj"), 4u);
+    const Lines all = Out();
+    const Lines text(all.begin() + 3, all.end());
+    EXPECT_EQ(text, (Lines{"1 0 0.0 1 100.0 200.0 Tm", "1.0 0.0 0.0 RG", "1 j", "2 Tr", "0.4 w", "(x) Tj", "0 Tr",
+                           "0 j", "ET"}));
     FStream.Clear();
 
+    // Memo lines are stroked only with an extra width, which adds to a
+    // single line's; both go back to filling when the text object ends.
     FCanvas.WriteFont(FCanvas.CurrentFont(), "x");
     FCanvas.TextPos(1, 2);
     FCanvas.WriteText("x", true);
+    FCanvas.SetExtraBoldWidth(0.5);
+    FCanvas.WriteText("y", true);
+    FCanvas.WriteText("z");
+    FCanvas.SetExtraBoldWidth(0);
     FCanvas.EndText();
-    EXPECT_EQ(Count(" Tj T*"), 1u);
-    EXPECT_EQ(Count(" Tj"), 0u);
+    const Lines allMemo = Out();
+    const Lines memo(allMemo.begin() + 4, allMemo.end());
+    EXPECT_EQ(memo, (Lines{"(x) Tj T*", "1.0 0.0 0.0 RG", "1 j", "2 Tr", "0.5 w", "(y) Tj T*", "0.9 w", "(z) Tj",
+                           "0 Tr", "0 j", "ET"}));
+    EXPECT_EQ(Count(" Tj") + Count(" Tj T*"), 3u);
 }
 
 TEST_F(CanvasText, TheItalicFaceOfAnEmbeddedFamilyIsNotSkewed) {

@@ -235,12 +235,34 @@ TEST(ToUnicode, MapsTheGlyphsOfTheCharacterListBack) {
     EXPECT_EQ(lines[10], "<" + Glyph(t, U'א') + "><" + Glyph(t, U'א') + "><05D0>");
     EXPECT_EQ(lines[11], "<" + Glyph(t, U' ') + "><" + Glyph(t, U' ') + "><0020>");
 
-    // A ligature (lam with alef) stands for both of its characters.
+    // A ligature (lam with alef) stands for both of its characters, in the
+    // order that extractors, reversing the right-to-left run, turn into lam
+    // then alef; a ligature of left-to-right text keeps its order.
     TPDFCharList arabic;
     arabic.Add(u"\u0644\u0627");
     lines = CrLfLines(CMapOf(arabic));
     ASSERT_EQ(lines[8], "2 beginbfrange");
-    EXPECT_EQ(lines[9].substr(12), "<06440627>");
+    EXPECT_EQ(lines[9].substr(12), "<06270644>");
+}
+
+TEST(ToUnicode, BlocksHoldAtMostOneHundredEntries) {
+    TPDFCharList chars;
+    std::u16string expected;
+    for (char16_t c = u'\u0410'; c < u'\u0410' + 64; ++c) chars.Add(std::u16string(1, c));  // Cyrillic
+    for (char16_t c = u'!'; c < u'!' + 94; ++c) chars.Add(std::u16string(1, c));            // ASCII
+    for (char16_t c = u'\u00C0'; c < u'\u00C0' + 52; ++c) chars.Add(std::u16string(1, c));  // Latin-1
+    const Lines lines = CrLfLines(CMapOf(chars));
+    std::vector<std::string> blocks;
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(" beginbfrange") == std::string::npos) continue;
+        blocks.push_back(lines[i]);
+        const std::size_t count = std::stoul(lines[i]);
+        ASSERT_EQ(lines.at(i + count + 1), "endbfrange");
+        entries += count;
+    }
+    EXPECT_EQ(blocks, (Lines{"100 beginbfrange", "100 beginbfrange", "10 beginbfrange"}));
+    EXPECT_EQ(entries, 210u);
 }
 
 TEST(ToUnicode, ObjectIsACompressedStreamNamedAfterItsNumber) {

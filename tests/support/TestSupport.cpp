@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Stream.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -299,6 +301,17 @@ std::vector<TPreflightResult> PreflightPdfA(const std::vector<std::string>& pdfF
         results.push_back(result);
     }
     return results;
+}
+
+std::string PdfJsText(const std::string& pdfFile) {
+    const std::string tool = SourcePath("tests/tools/pdfjs");
+    if (!std::filesystem::exists(tool + "/node_modules/pdfjs-dist"))
+        throw std::runtime_error("pdf.js is not installed in " + tool + ": run scripts/setup");
+    TTempDir dir;
+    const std::string out = dir.File("text.txt");
+    auto r = RunCommand({"node", tool + "/text.mjs", pdfFile, out});
+    if (r.ExitCode != 0) throw std::runtime_error("pdf.js failed: " + r.Output);
+    return platform::ReadFileBytes(out);
 }
 
 }  // namespace testing_support

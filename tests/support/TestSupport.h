@@ -42,6 +42,9 @@ std::string PopplerComplaints(const std::string& output);
 // pdftotext of the whole file (layout off, UTF-8) to a string. Raises
 // std::runtime_error when poppler complains about the file.
 std::string PdfToText(const std::string& pdfFile, const std::vector<std::string>& extraArgs = {});
+// The text pdf.js (tests/tools/pdfjs, installed by scripts/setup) extracts:
+// each text item on a line of its own, a form-feed line after each page.
+std::string PdfJsText(const std::string& pdfFile);
 
 // MuPDF (mutool draw) and Ghostscript (the nullpage device) draw every page of
 // the file, each quietly, so whatever either prints is a complaint about the

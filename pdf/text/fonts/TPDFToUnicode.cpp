@@ -1,5 +1,8 @@
 #include "pdf/text/fonts/TPDFToUnicode.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "pdf/core/TPDFUtilsBytes.h"
 #include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
@@ -11,17 +14,22 @@ namespace pdf {
 TPDFToUnicode::TPDFToUnicode(const TPDFFontGlyphs& glyphs, TCompressionLevel compressionLevel)
     : FGlyphs(glyphs), FCompressionLevel(compressionLevel) {}
 
+namespace {
+
+// Readers take at most 100 entries in one block of a CMap.
+constexpr std::size_t kRangesPerBlock = 100;
+
+}  // namespace
+
 std::string TPDFToUnicode::CMapText() const {
-    std::string ranges;
-    int count = 0;
+    std::vector<std::string> ranges;
     for (const TPDFFontGlyphs::TEntry& entry : FGlyphs.Entries())
         for (const TPDFUtils::TGlyphCharacters& glyph : entry.Glyphs) {
             if (glyph.Characters.empty()) continue;
             const std::string index = TPDFUtils::Hex4(glyph.Glyph);
             std::string characters;
             for (char16_t c : glyph.Characters) characters += TPDFUtils::Hex4(c);
-            ranges += "<" + index + "><" + index + "><" + characters + ">\r\n";
-            ++count;
+            ranges.push_back("<" + index + "><" + index + "><" + characters + ">\r\n");
         }
     std::string text;
     text += "/CIDInit /ProcSet findresource begin\r\n";
@@ -32,9 +40,12 @@ std::string TPDFToUnicode::CMapText() const {
     text += "1 begincodespacerange\r\n";
     text += "<0000><FFFF>\r\n";
     text += "endcodespacerange\r\n";
-    text += std::to_string(count) + " beginbfrange\r\n";
-    text += ranges;
-    text += "endbfrange\r\n";
+    for (std::size_t first = 0; first < ranges.size() || first == 0; first += kRangesPerBlock) {
+        const std::size_t count = std::min(kRangesPerBlock, ranges.size() - first);
+        text += std::to_string(count) + " beginbfrange\r\n";
+        for (std::size_t i = first; i < first + count; ++i) text += ranges[i];
+        text += "endbfrange\r\n";
+    }
     text += "endcmap\r\n";
     text += "CMapName currentdict /CMap defineresource pop\r\n";
     text += "end\r\n";

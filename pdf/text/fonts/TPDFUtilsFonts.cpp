@@ -184,6 +184,19 @@ int GetGlyphIDs(const platform::TMeasuringCanvas& canvas, std::u16string_view te
     return static_cast<int>(glyphs.size());
 }
 
+namespace {
+
+// The characters in reverse order, a surrogate pair kept whole.
+std::u16string ReversedCharacters(std::u16string_view text) {
+    const platform::TCodePoints points = platform::DecodeUtf16(text);
+    std::u16string reversed;
+    reversed.reserve(text.size());
+    for (auto it = points.Chars.rbegin(); it != points.Chars.rend(); ++it) platform::AppendUtf16(reversed, *it);
+    return reversed;
+}
+
+}  // namespace
+
 std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanvas& canvas, std::u16string_view text) {
     std::vector<TGlyphCharacters> result;
     if (text.empty()) return result;
@@ -200,6 +213,7 @@ std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanva
     struct TPlaced {
         std::uint16_t Glyph;
         std::uint32_t Cluster;
+        bool RightToLeft;
     };
     std::vector<TPlaced> placed;
     std::map<std::uint32_t, std::vector<std::size_t>> clusters;  // cluster -> glyphs in logical order
@@ -207,7 +221,7 @@ std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanva
         const std::size_t count = run.Glyphs.size();
         const std::size_t first = placed.size();
         for (std::size_t i = 0; i < count; ++i)
-            placed.push_back({run.Glyphs[i].GlyphIndex, run.Glyphs[i].Cluster});
+            placed.push_back({run.Glyphs[i].GlyphIndex, run.Glyphs[i].Cluster, run.RightToLeft()});
         for (std::size_t k = 0; k < count; ++k) {
             // Walk the run in logical order.
             std::size_t index = first + (run.RightToLeft() ? count - 1 - k : k);
@@ -228,6 +242,10 @@ std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanva
                 const std::size_t from = std::min(j, chars.size() - 1);
                 piece = std::u16string(j + 1 == glyphs.size() ? chars.substr(from) : chars.substr(from, 1));
             }
+            // Extractors read a right-to-left run as drawn and reverse it,
+            // character by character: a ligature's characters go in reversed,
+            // so they come back in reading order.
+            if (placed[glyphs[j]].RightToLeft && piece.size() > 1) piece = ReversedCharacters(piece);
             result[glyphs[j]] = {placed[glyphs[j]].Glyph, piece};
         }
     }
