@@ -73,8 +73,10 @@ void TPDFRendererStandardText::AdjustTextPosition() {
         FLeftOffset = Pts(t.Left + t.Width) - FTextWidthPoints;
     else if (t.Alignment == taCenter)
         FLeftOffset += (Pts(t.Width) - FTextWidthPoints) / 2;
+    // Centred: the line's visible height, ascent over descent, in the middle
+    // of the box, so the baseline is one descent above the lower margin.
     if (t.VerticalAlignment == avCenter)
-        FBottomOffset = Round2((Pts(t.Height) - FTextHeightPoints) / 2 + (FPageHeight - Pts(t.Top + t.Height)));
+        FBottomOffset = Round2((Pts(t.Height) - (a + d)) / 2 + d + (FPageHeight - Pts(t.Top + t.Height)));
     else if (t.VerticalAlignment == avBottom)
         FBottomOffset = Round2(FPageHeight - Pts(t.Top + t.Height) + d);
 }

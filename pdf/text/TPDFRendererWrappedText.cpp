@@ -1,5 +1,6 @@
 #include "pdf/text/TPDFRendererWrappedText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -86,12 +87,9 @@ void TPDFRendererWrappedText::CreateWrappedText() {
     FLeftOffset = Pts(t.Left);
     FBottomOffset = CalcBottomOffset();
     FFirstBaseline = FBottomOffset;
-    // Left-aligned drawing moves the first line below a top border; a lone
-    // justified line is drawn that way too.
-    const bool drawnLeft = (t.TextAlignment != taRightJustified && t.TextAlignment != taCentered &&
-                            t.TextAlignment != taFullJustified) ||
-                           (t.TextAlignment == taFullJustified && FWrappedText.size() == 1 && !t.ForceJustifyLastLine);
-    if (drawnLeft && BorderVisible() && t.Border.BorderPositions.Contains(bpTop)) FFirstBaseline -= BorderWeight();
+    // Left-aligned drawing moves the first line below a top border.
+    if (DrawnLeftAligned() && BorderVisible() && t.Border.BorderPositions.Contains(bpTop))
+        FFirstBaseline -= BorderWeight();
     if (t.Font.Style.Contains(fsBold) && !FPDFCanvas->FontResolver().IsFontStylizable(t.Font, PDFSettings()))
         GenerateBoldText();
     else
@@ -103,7 +101,13 @@ double TPDFRendererWrappedText::CalcBottomOffset() const {
     const double t = Pts(cmd.Top), h = Pts(cmd.Height), L = FLineHeight;
     const double n = static_cast<double>(FWrappedText.size());
     switch (cmd.VerticalAlignment) {
-        case avCenter: return Round2(FPageHeight - (t + h) + (h + n * L) / 2 - L);
+        // The block's visible height, from the first line's ascent to the last
+        // line's descent, in the middle of the box.
+        case avCenter: {
+            const double ascent = PixelsToPoints(FTextMetric.tmAscent);
+            const double visible = ascent + (n - 1) * L + FDescent;
+            return Round2(FPageHeight - (t + h) + (h + visible) / 2 - ascent);
+        }
         // The last line's descent rests on the box bottom, as for a single line;
         // with the baseline on the bottom the clip cut the descenders off.
         case avBottom: return Round2(FPageHeight - (t + h) + n * L - L + FDescent);
@@ -139,12 +143,24 @@ void TPDFRendererWrappedText::AdjustBorderedText() {
     if (p.Contains(bpLeft) && FDrawText->TextAlignment == taLeftJustified) FLeftOffset += w;
 }
 
+bool TPDFRendererWrappedText::DrawnLeftAligned() const {
+    // A lone justified line is drawn as left-aligned text.
+    const TDrawText& t = *FDrawText;
+    return (t.TextAlignment != taRightJustified && t.TextAlignment != taCentered &&
+            t.TextAlignment != taFullJustified) ||
+           (t.TextAlignment == taFullJustified && FWrappedText.size() == 1 && !t.ForceJustifyLastLine);
+}
+
+bool TPDFRendererWrappedText::HasTabs() const {
+    return std::any_of(FWrappedText.begin(), FWrappedText.end(),
+                       [](const std::string& line) { return line.find('\t') != std::string::npos; });
+}
+
 void TPDFRendererWrappedText::WriteLeftText() {
     AdjustBorderedText();
     FPDFCanvas->SetTextLeading(FLineHeight);
     FPDFCanvas->TextPos(FLeftOffset, FBottomOffset);
-    bool tabs = false;
-    for (const auto& line : FWrappedText) tabs = tabs || line.find('\t') != std::string::npos;
+    const bool tabs = HasTabs();
     for (std::size_t i = 0; i < FWrappedText.size(); ++i) {
         if (tabs)
             CreateTabStoppedText(FWrappedText[i], static_cast<int>(i));
@@ -220,32 +236,37 @@ void TPDFRendererWrappedText::ProcessFullTextSpacing(const std::string& line) {
     }
 }
 
-void TPDFRendererWrappedText::CreateTabStoppedText(const std::string& line, int lineNumber) {
-    std::vector<std::string> sections;
+std::vector<TPDFRendererWrappedText::TTabSection> TPDFRendererWrappedText::TabSections(const std::string& line) {
+    std::vector<TTabSection> sections;
     std::size_t start = 0;
     for (std::size_t pos; (pos = line.find('\t', start)) != std::string::npos; start = pos + 1)
-        sections.push_back(line.substr(start, pos - start));
-    if (start < line.size()) sections.push_back(line.substr(start));
-    if (sections.empty()) sections.emplace_back();  // an empty line still moves to its row
-
-    double y = FBottomOffset;
+        sections.push_back({line.substr(start, pos - start), 0, 0});
+    if (start < line.size()) sections.push_back({line.substr(start), 0, 0});
+    if (sections.empty()) sections.push_back({});  // an empty line still moves to its row
     double current = 0;
     for (std::size_t j = 0; j < sections.size(); ++j) {
-        const std::string& section = sections[j];
-        const double width = section.empty() ? 0.0 : TextWidthPoints(section);
+        TTabSection& section = sections[j];
+        section.Width = section.Text.empty() ? 0.0 : TextWidthPoints(section.Text);
+        section.Left = j == 0 ? FLeftOffset : GetTabPosition(current);
+        current = section.Left + section.Width;
+    }
+    return sections;
+}
+
+void TPDFRendererWrappedText::CreateTabStoppedText(const std::string& line, int lineNumber) {
+    double y = FBottomOffset;
+    const std::vector<TTabSection> sections = TabSections(line);
+    for (std::size_t j = 0; j < sections.size(); ++j) {
         if (j == 0 && FFirstLine) {
-            current = FLeftOffset + width;
+            // The very first section: the text position is already at its start.
             FFirstLine = false;
         } else if (j == 0) {
             y = y - lineNumber * CalcLineHeight();
             FPDFCanvas->TextPos(FLeftOffset, y);
-            current = FLeftOffset + width;
         } else {
-            const double x = GetTabPosition(current);
-            FPDFCanvas->TextPos(x, y);
-            current = x + width;
+            FPDFCanvas->TextPos(sections[j].Left, y);
         }
-        if (!section.empty()) FPDFCanvas->WriteText(section);
+        if (!sections[j].Text.empty()) FPDFCanvas->WriteText(sections[j].Text);
     }
 }
 
@@ -295,6 +316,19 @@ void TPDFRendererWrappedText::StylizeWrappedText() {
                                   FDrawText->Border.BorderPositions.Contains(bpLeft)
                               ? BorderWeight()
                               : 0.0);
+    // Lines drawn with tab stops: each section is underlined under its own
+    // text, at the place the tab stops gave it.
+    if (DrawnLeftAligned() && HasTabs()) {
+        const double drawnLeft = FLeftOffset;
+        FLeftOffset = left0;
+        for (std::size_t i = 0; i < FWrappedText.size(); ++i)
+            for (const TTabSection& section : TabSections(FWrappedText[i]))
+                if (!section.Text.empty())
+                    StylizeText(section.Left, FFirstBaseline - static_cast<double>(i) * FLineHeight,
+                                TextHeightPoints(section.Text), section.Width);
+        FLeftOffset = drawnLeft;
+        return;
+    }
     for (std::size_t i = 0; i < FWrappedText.size(); ++i) {
         const std::string line = WithoutMarker(FWrappedText[i]);
         const double w = TextWidthPoints(line);

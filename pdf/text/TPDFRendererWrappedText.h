@@ -31,7 +31,19 @@ protected:
     void WriteFullText();
     void AddLeftLastLine(const std::string& line);
     void ProcessFullTextSpacing(const std::string& line);
+    // A section of a line between tab characters, where the tab stops put it.
+    struct TTabSection {
+        std::string Text;
+        double Left = 0;   // PDF user space, points
+        double Width = 0;  // points
+    };
+    // The sections of a line drawn with tab stops, the first at FLeftOffset.
+    std::vector<TTabSection> TabSections(const std::string& line);
     void CreateTabStoppedText(const std::string& line, int lineNumber);
+    // The lines go through WriteLeftText: left-aligned, or a lone justified line.
+    bool DrawnLeftAligned() const;
+    // Some line holds a tab character: every line is drawn with tab stops.
+    bool HasTabs() const;
     double GetTabPosition(double current);
     double StandardTabWidth();
     void StylizeWrappedText();

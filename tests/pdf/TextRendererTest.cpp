@@ -70,6 +70,18 @@ protected:
         return c.TextWidth(std::string_view(text)) * 72.0 / 600.0;
     }
 
+    // Ascent and descent in points of Arial 10 at the renderers' resolution.
+    static double Ascent() { return Metrics().tmAscent * 72.0 / 600.0; }
+    static double Descent() { return Metrics().tmDescent * 72.0 / 600.0; }
+    static platform::TTextMetric Metrics() {
+        platform::TMeasuringCanvas c(600);
+        platform::TFontRequest request;
+        request.Name = "Arial";
+        request.Size = 10;
+        c.SelectFont(request);
+        return c.GetTextMetrics();
+    }
+
     platform::TMeasuringCanvas FMeasure{96};
     TPageHarness FHarness;
 };
@@ -81,6 +93,19 @@ TEST_F(TextRenderer, ASingleLineSitsOneAscentBelowTheTopOfItsBoxInsideOneClipped
                           "/Arial 10 Tf", "1 0 0.0 1 28.346472 804.65 Tm", "(Total) Tj", "ET", "Q"}));
     // The measuring canvas is back at its own resolution.
     EXPECT_EQ(FMeasure.PixelsPerInch(), 96);
+}
+
+TEST_F(TextRenderer, ACentredLineHasAsMuchRoomAboveItsAscentAsBelowItsDescent) {
+    for (std::int32_t height : {10000, 6000, 25000}) {
+        TDrawText t = Text("Total");
+        t.Height = height;
+        t.VerticalAlignment = avCenter;
+        const auto pos = Positions(Render(t));
+        ASSERT_EQ(pos.size(), 1u);
+        const double bottom = kPage - (10000 + height) * 72 * 0.0000393701;
+        const double above = 813.653528 - (pos[0].second + Ascent()), below = pos[0].second - Descent() - bottom;
+        EXPECT_NEAR(above, below, 0.011) << height;
+    }
 }
 
 TEST_F(TextRenderer, BoxClipAndAlignmentFollowTheCommand) {
@@ -151,12 +176,20 @@ TEST_F(TextRenderer, WrappedLinesAlignVerticallyAndJustify) {
     }));
     EXPECT_EQ(CountEnding(out, " Tj T*"), 3u);
 
-    // A box exactly three lines high, centred: the first baseline at the top line's bottom.
+    // Centred, in a box exactly three lines high and in a taller one: the
+    // block from the first line's ascent to the last line's descent leaves
+    // as much room above as below it.
     t.VerticalAlignment = avCenter;
-    t.Height = static_cast<std::int32_t>(std::lround(3 * L / 72.0 / 0.0000393701));
-    const auto centred = Positions(Render(t));
-    ASSERT_EQ(centred.size(), 1u);
-    EXPECT_NEAR(centred[0].second, 813.653528 - L, 0.011);
+    for (double lines : {3.0, 7.5}) {
+        t.Height = static_cast<std::int32_t>(std::lround(lines * L / 72.0 / 0.0000393701));
+        const double bottom = kPage - (10000 + t.Height) * 72 * 0.0000393701;
+        const auto centred = Positions(Render(t));
+        ASSERT_EQ(centred.size(), 1u);
+        const double above = 813.653528 - (centred[0].second + Ascent());
+        const double below = (centred[0].second - 2 * L - Descent()) - bottom;
+        EXPECT_NEAR(above, below, 0.02) << lines << " lines high";
+        EXPECT_GT(above, 0.0);
+    }
 
     TDrawText j = Text("");
     j.Width = 40000;
