@@ -15,8 +15,9 @@ public:
     using TPainter = std::unique_ptr<TPicture> (*)(const TDrawCommand& command, int scalePercent, TColor background);
 
     // The command's bitmap: the one the engine already painted when it has
-    // one, else the installed painter's (which replays the command's
-    // metafile); raises EPDFError when neither can give one.
+    // one, else the installed painter's, else the command's metafile replayed
+    // into its box (its size in screen pixels times scalePercent / 100) over
+    // the background; raises EPDFError when none can give one.
     static std::unique_ptr<TPicture> DrawCommandToBitmap(const TDrawCommand& command, int scalePercent,
                                                          TColor background);
     static void SetPainter(TPainter painter);
