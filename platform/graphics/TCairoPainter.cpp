@@ -1,9 +1,9 @@
 #include "platform/graphics/TCairoPainter.h"
 
-#include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -47,10 +47,24 @@ cairo_matrix_t CairoMatrix(const TPainterMatrix& m) {
     return c;
 }
 
-// Font faces of installed files, loaded once for the program's life.
+// Glyph outlines of installed font files, in font units (y up), read once
+// for the program's life: text is filled as paths, exact at every size and
+// angle, without the rasteriser's glyph caches.
+struct TOutlineOp {
+    char Op;  // 'M' move, 'L' line, 'Q' quadratic (one control point), 'C' cubic
+    double X[3], Y[3];
+};
+
+struct TGlyphOutline {
+    std::vector<TOutlineOp> Ops;
+    bool EvenOdd = false;
+};
+
 struct TLoadedFace {
-    cairo_font_face_t* Face = nullptr;
+    FT_Face Face = nullptr;
     long GlyphCount = 0;
+    double UnitsPerEm = 1000;
+    std::map<std::uint32_t, TGlyphOutline> Outlines;
 };
 
 std::mutex& FaceMutex() {
@@ -58,29 +72,56 @@ std::mutex& FaceMutex() {
     return mutex;
 }
 
-const TLoadedFace& LoadFace(const std::string& file, int index) {
+// Under FaceMutex.
+TLoadedFace& LoadFace(const std::string& file, int index) {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
         if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
         return lib;
     }();
     static std::map<std::pair<std::string, int>, TLoadedFace> faces;
-    std::lock_guard lock(FaceMutex());
     auto [it, added] = faces.try_emplace({file, index});
     if (added && library) {
         FT_Face face = nullptr;
         if (FT_New_Face(library, file.c_str(), index, &face) == 0 && face) {
-            cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
-            if (cairo_font_face_status(cf) == CAIRO_STATUS_SUCCESS) {
-                it->second.Face = cf;
-                it->second.GlyphCount = face->num_glyphs;
-            } else {
-                cairo_font_face_destroy(cf);
-                FT_Done_Face(face);
-            }
+            it->second.Face = face;
+            it->second.GlyphCount = face->num_glyphs;
+            it->second.UnitsPerEm = face->units_per_EM ? face->units_per_EM : 1000;
         }
     }
     return it->second;
+}
+
+// Under FaceMutex.
+const TGlyphOutline& Outline(TLoadedFace& face, std::uint32_t glyph) {
+    auto [it, added] = face.Outlines.try_emplace(glyph);
+    if (!added) return it->second;
+    TGlyphOutline& outline = it->second;
+    if (FT_Load_Glyph(face.Face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face.Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return outline;
+    outline.EvenOdd = (face.Face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = [](const FT_Vector* to, void* user) {
+        static_cast<TGlyphOutline*>(user)->Ops.push_back({'M', {double(to->x)}, {double(to->y)}});
+        return 0;
+    };
+    funcs.line_to = [](const FT_Vector* to, void* user) {
+        static_cast<TGlyphOutline*>(user)->Ops.push_back({'L', {double(to->x)}, {double(to->y)}});
+        return 0;
+    };
+    funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* user) {
+        static_cast<TGlyphOutline*>(user)->Ops.push_back(
+            {'Q', {double(c->x), double(to->x)}, {double(c->y), double(to->y)}});
+        return 0;
+    };
+    funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+        static_cast<TGlyphOutline*>(user)->Ops.push_back(
+            {'C', {double(c1->x), double(c2->x), double(to->x)}, {double(c1->y), double(c2->y), double(to->y)}});
+        return 0;
+    };
+    if (FT_Outline_Decompose(&face.Face->glyph->outline, &funcs, &outline) != 0) outline.Ops.clear();
+    return outline;
 }
 
 }  // namespace
@@ -437,7 +478,8 @@ void TCairoPainter::DrawBitmap(const TBitmap& bitmap, double x, double y, double
 bool TCairoPainter::ShowGlyphs(const std::string& fontFile, int faceIndex, double emSize,
                                const TPainterMatrix& fontMatrix, TColor color, std::span<const TPainterGlyph> glyphs,
                                bool simulateBold) {
-    const TLoadedFace& face = LoadFace(fontFile, faceIndex);
+    std::lock_guard lock(FaceMutex());
+    TLoadedFace& face = LoadFace(fontFile, faceIndex);
     if (!face.Face) return false;
     TPainterMatrix em = TPainterMatrix{emSize, 0, 0, emSize, 0, 0}.Multiply(fontMatrix);
     em.X0 = em.Y0 = 0;
@@ -447,43 +489,70 @@ bool TCairoPainter::ShowGlyphs(const std::string& fontFile, int faceIndex, doubl
     const double pixels = std::sqrt(std::fabs(device.XX * device.YY - device.XY * device.YX));
     if (!(pixels >= 0.05 && pixels <= 1.0e5)) return true;
 
-    std::vector<cairo_glyph_t> list;
-    list.reserve(glyphs.size());
+    NewPath();
+    bool evenOdd = false;
+    const double unit = 1.0 / face.UnitsPerEm;
     for (const TPainterGlyph& g : glyphs) {
-        if (g.Index >= static_cast<std::uint32_t>(face.GlyphCount)) continue;
-        double x = g.X, y = g.Y;
-        FMatrix.Apply(x, y);
-        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+        if (g.Index >= static_cast<std::uint32_t>(face.GlyphCount) || !std::isfinite(g.X) || !std::isfinite(g.Y))
             continue;
-        list.push_back({g.Index, g.X, g.Y});
+        const TGlyphOutline& outline = Outline(face, g.Index);
+        evenOdd = evenOdd || outline.EvenOdd;
+        // Font units, y up, to the glyph's place in user units.
+        const TPainterMatrix place = TPainterMatrix::Translation(g.X, g.Y).Multiply(em).Multiply(
+            TPainterMatrix::Scaling(unit, -unit));
+        double cx = 0, cy = 0;  // current point, font units
+        auto at = [&](double x, double y, double& ux, double& uy) {
+            ux = x;
+            uy = y;
+            place.Apply(ux, uy);
+        };
+        for (const TOutlineOp& op : outline.Ops) {
+            double x0, y0, x1, y1, x2, y2;
+            switch (op.Op) {
+                case 'M':
+                    ClosePath();
+                    at(op.X[0], op.Y[0], x0, y0);
+                    MoveTo(x0, y0);
+                    cx = op.X[0];
+                    cy = op.Y[0];
+                    break;
+                case 'L':
+                    at(op.X[0], op.Y[0], x0, y0);
+                    LineTo(x0, y0);
+                    cx = op.X[0];
+                    cy = op.Y[0];
+                    break;
+                case 'Q': {
+                    // The quadratic as a cubic: controls two thirds of the way to its one control point.
+                    const double qx = op.X[0], qy = op.Y[0], ex = op.X[1], ey = op.Y[1];
+                    at(cx + 2.0 / 3.0 * (qx - cx), cy + 2.0 / 3.0 * (qy - cy), x0, y0);
+                    at(ex + 2.0 / 3.0 * (qx - ex), ey + 2.0 / 3.0 * (qy - ey), x1, y1);
+                    at(ex, ey, x2, y2);
+                    CurveTo(x0, y0, x1, y1, x2, y2);
+                    cx = ex;
+                    cy = ey;
+                    break;
+                }
+                default:
+                    at(op.X[0], op.Y[0], x0, y0);
+                    at(op.X[1], op.Y[1], x1, y1);
+                    at(op.X[2], op.Y[2], x2, y2);
+                    CurveTo(x0, y0, x1, y1, x2, y2);
+                    cx = op.X[2];
+                    cy = op.Y[2];
+                    break;
+            }
+        }
+        ClosePath();
     }
-    if (list.empty()) return true;
-
-    cairo_t* cr = FState->Cr;
-    ApplyClip();
-    cairo_new_path(cr);
-    const cairo_matrix_t m = CairoMatrix(FMatrix);
-    cairo_set_matrix(cr, &m);
-    {
-        std::lock_guard lock(FaceMutex());
-        cairo_set_font_face(cr, face.Face);
-        const cairo_matrix_t fm = CairoMatrix(em);
-        cairo_set_font_matrix(cr, &fm);
-        // Outlines rather than cached glyph images: exact at every size and angle.
-        cairo_glyph_path(cr, list.data(), static_cast<int>(list.size()));
-    }
-    SetColor(cr, color);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    const TPainterFillRule rule = evenOdd ? TPainterFillRule::frEvenOdd : TPainterFillRule::frWinding;
+    Fill(color, rule, simulateBold);
     if (simulateBold) {
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, emSize / 35.0);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
+        TPainterStroke stroke;
+        stroke.Color = color;
+        stroke.Width = emSize / 35.0;
+        Stroke(stroke);
     }
-    cairo_identity_matrix(cr);
-    Finish(false);
     return true;
 }
 
