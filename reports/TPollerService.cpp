@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "data/TConnectionProfile.h"
 #include "data/TDM.h"
 #include "data/TGerenciar_Tabelas.h"
 #include "platform/Clock.h"
@@ -50,6 +51,28 @@ void TPollerService::Connect(const TConnection& connection) {
     }
     FDM->Conexao.SetSettings(settings);
     FDM->Conexao.Open();
+}
+
+TPollerService::TConnection TPollerService::ConnectionOf(const data::TConnectionProfile& profile,
+                                                         const std::string& odbcDriver) {
+    TConnection connection;
+    connection.Target = profile.Servidor;
+    if (profile.IsSQLite()) {
+        connection.Kind = TConnection::TKind::SQLite;
+    } else {
+        connection.Kind = TConnection::TKind::ODBC;
+        connection.User = profile.Usuario;
+        connection.Password = profile.Senha;
+        connection.ODBCDriver = odbcDriver;
+    }
+    return connection;
+}
+
+void TPollerService::Connect(const data::TConnectionProfile& profile, const std::string& odbcDriver) {
+    FDM->Servidor = profile.Servidor;
+    FDM->Usuario_Banco = profile.Usuario;
+    FDM->Senha_Banco = profile.Senha;
+    Connect(ConnectionOf(profile, odbcDriver));
 }
 
 bool TPollerService::Connected() const { return FDM->Conexao.Connected(); }

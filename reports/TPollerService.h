@@ -8,6 +8,7 @@
 
 namespace data {
 class TDM;
+struct TConnectionProfile;
 }
 namespace platform {
 class IClock;
@@ -79,6 +80,12 @@ public:
     // Raises when it cannot be opened; the connection then stays closed, and
     // Connect may be called again with other settings.
     void Connect(const TConnection& connection);
+    // Opens it with a network of the profile file (a Tipo of SQLITE: the
+    // embedded database in the folder Servidor), after copying its server,
+    // user and password into the data module's fields, as the chooser does.
+    void Connect(const data::TConnectionProfile& profile, const std::string& odbcDriver = "FreeTDS");
+    // The connection a profile stands for.
+    static TConnection ConnectionOf(const data::TConnectionProfile& profile, const std::string& odbcDriver = "FreeTDS");
     bool Connected() const;
     // The start-up maintenance of the program's own tables; raises on a failure,
     // after which polling must not start.

@@ -9,6 +9,7 @@
 
 #include "app/cli/Commands.h"
 #include "reports/IPollerView.h"
+#include "reports/TConnectionProfiles.h"
 #include "reports/TPollerService.h"
 
 namespace app {
@@ -16,14 +17,20 @@ namespace app {
 namespace {
 
 const char* const kServeUsage =
-    "usage: gerador-pdf-cli serve (--sqlite DIR | --odbc SERVER) --job trivial [options]\n"
+    "usage: gerador-pdf-cli serve [--profiles FILE [--profile NAME] | --sqlite DIR | --odbc SERVER]\n"
+    "                             --job trivial [options]\n"
     "\n"
     "Polls the request table CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF, runs the report job of the\n"
     "oldest pending request at each tick and records its result in the request and queue rows.\n"
     "At start it brings the program's own tables up to date. Each log line goes to standard\n"
     "output; SIGINT or SIGTERM stops it after the tick under way.\n"
     "\n"
-    "connection:\n"
+    "connection (one of; without any, the default profile file):\n"
+    "  --profiles FILE       a network of the shop-management product's profile file (default:\n"
+    "                        /etc/tarn8/ArqID8.txt); a network whose <Tipo> is SQLITE is the\n"
+    "                        embedded database in the folder its <Servidor> names\n"
+    "  --profile NAME        the network to use, by its description or its server; needed when\n"
+    "                        the file lists several (serve lists them when it is missing)\n"
     "  --sqlite DIR          the embedded database: DIR holds one SQLite file per database\n"
     "                        (T8_Real.sqlite, CV_PRINCIPAL.sqlite); missing files are created\n"
     "  --odbc SERVER         SQL Server at \"host,port\", through ODBC\n"
@@ -41,7 +48,7 @@ const char* const kServeUsage =
     "  --interval MS         from the end of one tick to the next (default: 10000)\n"
     "  --until-idle          stop after the first tick that finds no pending request\n"
     "\n"
-    "exit status: 0 stopped by a signal or idle, 1 database failure, 2 usage error\n";
+    "exit status: 0 stopped by a signal or idle, 1 database failure, 2 usage or profile file error\n";
 
 class TStdoutView : public reports::IPollerView {
 public:
@@ -52,6 +59,52 @@ public:
     }
     void SetBalloon(const std::string&, const std::string&) override {}  // no notification area here
 };
+
+int ProfileError(std::string message) {
+    if (!message.empty() && message.back() == '\n') message.pop_back();
+    std::fprintf(stderr, "gerador-pdf-cli serve: %s\n", message.c_str());
+    return 2;
+}
+
+// The networks as the operator tells them apart; passwords are never listed.
+std::string NetworkList(const std::vector<const reports::TConnectionProfile*>& profiles) {
+    std::string list;
+    for (const auto* p : profiles) list += "  " + p->Descricao + "  (" + p->Servidor + ")\n";
+    return list;
+}
+
+std::vector<const reports::TConnectionProfile*> All(const reports::TConnectionProfiles& profiles) {
+    std::vector<const reports::TConnectionProfile*> all;
+    for (const auto& p : profiles.Items()) all.push_back(&p);
+    return all;
+}
+
+// The network serve connects with, or the exit status of a failure.
+int ChooseProfile(const std::string& fileName, const std::string& name, reports::TConnectionProfile& chosen) {
+    reports::TConnectionProfiles profiles;
+    try {
+        profiles = reports::TConnectionProfiles::Load(fileName);
+    } catch (const reports::EProfileFileError& e) {
+        return ProfileError(e.what());
+    }
+    if (!profiles.FileExists()) return ProfileError("the profile file \"" + fileName + "\" does not exist");
+    if (profiles.Empty()) return ProfileError("the profile file \"" + fileName + "\" lists no network");
+    const std::string listed = "the profile file \"" + fileName + "\" lists " + std::to_string(profiles.Items().size()) +
+                               " networks; choose one with --profile (its description or its server):\n" +
+                               NetworkList(All(profiles));
+    if (name.empty()) {
+        if (profiles.Items().size() > 1) return ProfileError(listed);
+        chosen = profiles.Items().front();
+        return 0;
+    }
+    const auto named = profiles.Named(name);
+    if (named.empty()) return ProfileError("no network is named \"" + name + "\"; " + listed);
+    if (named.size() > 1)
+        return ProfileError("\"" + name + "\" names " + std::to_string(named.size()) +
+                            " networks; choose one by its description:\n" + NetworkList(named));
+    chosen = *named.front();
+    return 0;
+}
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "gerador-pdf-cli serve: %s\n\n%s", message.c_str(), kServeUsage);
@@ -70,7 +123,8 @@ bool ReadPassword(const std::string& file, std::string& password) {
 
 int CmdServe(int argc, char** argv) {
     using TConnection = reports::TPollerService::TConnection;
-    std::string sqliteFolder, odbcServer, passwordFile, job;
+    std::string sqliteFolder, odbcServer, passwordFile, job, profilesFile, profileName, user;
+    bool profilesGiven = false;
     TConnection connection;
     reports::TPollerService::TOptions options;
     long intervalMs = options.IntervalMs;
@@ -94,22 +148,37 @@ int CmdServe(int argc, char** argv) {
         } else {
             std::string* target = arg == "--sqlite"          ? &sqliteFolder
                                   : arg == "--odbc"          ? &odbcServer
-                                  : arg == "--user"          ? &connection.User
+                                  : arg == "--profiles"      ? &profilesFile
+                                  : arg == "--profile"       ? &profileName
+                                  : arg == "--user"          ? &user
                                   : arg == "--password-file" ? &passwordFile
                                   : arg == "--odbc-driver"   ? &connection.ODBCDriver
                                   : arg == "--job"           ? &job
                                                              : nullptr;
             if (!target) return UsageError("unknown argument \"" + arg + "\"");
-            if (!value(*target)) return UsageError(arg + " needs a value");
+            if (!value(*target) || target->empty()) return UsageError(arg + " needs a value");
+            if (target == &profilesFile) profilesGiven = true;
         }
     }
-    if (sqliteFolder.empty() == odbcServer.empty()) return UsageError("give either --sqlite DIR or --odbc SERVER");
+    const bool direct = !sqliteFolder.empty() || !odbcServer.empty();
+    if (!sqliteFolder.empty() + !odbcServer.empty() + profilesGiven > 1)
+        return UsageError("give one of --profiles FILE, --sqlite DIR or --odbc SERVER");
+    if (direct && !profileName.empty()) return UsageError("--profile chooses a network of --profiles FILE");
+    if (odbcServer.empty() && (!user.empty() || !passwordFile.empty()))
+        return UsageError("--user and --password-file go with --odbc SERVER; a profile carries its own");
     if (!reports::TPollerService::HasJob(job))
         return UsageError("the report engine is not part of this build; --job trivial runs the poller without it");
     options.Job = job;
     options.IntervalMs = intervalMs;
 
-    if (!sqliteFolder.empty()) {
+    if (!user.empty()) connection.User = user;
+    reports::TConnectionProfile profile;
+    if (!direct) {
+        if (!profilesGiven) profilesFile = reports::TConnectionProfiles::DefaultFileName();
+        if (int status = ChooseProfile(profilesFile, profileName, profile)) return status;
+        std::fprintf(stderr, "gerador-pdf-cli serve: network \"%s\" (%s)\n", profile.Descricao.c_str(),
+                     profile.Servidor.c_str());
+    } else if (!sqliteFolder.empty()) {
         connection.Kind = TConnection::TKind::SQLite;
         connection.Target = sqliteFolder;
     } else {
@@ -136,7 +205,10 @@ int CmdServe(int argc, char** argv) {
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        service.Connect(connection);
+        if (direct)
+            service.Connect(connection);
+        else
+            service.Connect(profile, connection.ODBCDriver);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gerador-pdf-cli serve: cannot connect to the database: %s\n", e.what());
         return 1;
