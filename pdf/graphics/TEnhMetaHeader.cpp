@@ -67,6 +67,20 @@ TEnhMetaHeader TEnhMetaHeader::Read(std::string_view b) {
     return h;
 }
 
+namespace {
+
+double PerMillimetre(std::int32_t pixels, std::int32_t millimetres, std::uint32_t micrometres) {
+    if (pixels > 0 && micrometres > 0) return double(pixels) * 1000.0 / double(micrometres);
+    if (pixels > 0 && millimetres > 0) return double(pixels) / double(millimetres);
+    return platform::kScreenPixelsPerInch / 25.4;
+}
+
+}  // namespace
+
+double TEnhMetaHeader::PixelsPerMillimetreX() const { return PerMillimetre(Device.CX, Millimeters.CX, MicrometersX); }
+
+double TEnhMetaHeader::PixelsPerMillimetreY() const { return PerMillimetre(Device.CY, Millimeters.CY, MicrometersY); }
+
 int TEnhMetaHeader::PixelWidth() const { return FrameToPixels(Frame.Left, Frame.Right); }
 
 int TEnhMetaHeader::PixelHeight() const { return FrameToPixels(Frame.Top, Frame.Bottom); }

@@ -43,6 +43,13 @@ public:
     // True when Read would succeed.
     static bool IsMetaFile(std::string_view metafile);
 
+    // The reference device's resolution in pixels per millimetre: from its
+    // size in micrometres when the header has them (they are exact where the
+    // millimetres are rounded), else from its millimetres; the screen's (96 /
+    // 25.4) when the header gives no usable size.
+    double PixelsPerMillimetreX() const;
+    double PixelsPerMillimetreY() const;
+
     // The picture's size in screen pixels, from the frame (as a picture holder
     // reports a metafile's width and height); 0 when the frame is empty.
     int PixelWidth() const;

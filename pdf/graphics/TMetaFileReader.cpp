@@ -71,13 +71,6 @@ bool Finite(const TMetaXForm& x) {
     return Finite(x.M11) && Finite(x.M12) && Finite(x.M21) && Finite(x.M22) && Finite(x.Dx) && Finite(x.Dy);
 }
 
-// Pixels of the reference device per millimetre; the screen's when the
-// header gives no usable device size.
-double PixelsPerMillimetre(std::int32_t pixels, std::int32_t millimetres) {
-    if (pixels > 0 && millimetres > 0) return double(pixels) / double(millimetres);
-    return 96.0 / 25.4;
-}
-
 // Target pixels per metafile device pixel along one side.
 float ViewScale(std::int64_t target, std::int64_t frame, double pixelsPerMm) {
     if (frame < 0) frame = -frame;
@@ -327,8 +320,7 @@ void TMetaFileReader::ProcessHeader(const TEmrRecord& r) {
     FGDIObjects.clear();
     FGDIObjects.resize(FEnhMetaHeader.Handles);
     const TEnhMetaHeader& h = FEnhMetaHeader;
-    const double pxX = PixelsPerMillimetre(h.Device.CX, h.Millimeters.CX);
-    const double pxY = PixelsPerMillimetre(h.Device.CY, h.Millimeters.CY);
+    const double pxX = h.PixelsPerMillimetreX(), pxY = h.PixelsPerMillimetreY();
     const float sX = ViewScale(FRect.Width(), h.Frame.Width(), pxX);
     const float sY = ViewScale(FRect.Height(), h.Frame.Height(), pxY);
     FMetaGraphics->InitializeView(h.Bounds, sX, sY);

@@ -59,11 +59,8 @@ platform::TFontStyles StylesOf(const TMetaFont& font) {
 TMetaGraphicsBitmap::TMetaGraphicsBitmap(TCairoPainter& painter, const TEnhMetaHeader& header,
                                          const TMetaRect& target)
     : FPainter(painter), FHeader(header), FTarget(target) {
-    auto perMm = [](std::int32_t pixels, std::int32_t mm) {
-        return pixels > 0 && mm > 0 ? double(pixels) / double(mm) : 96.0 / 25.4;
-    };
-    FPixelsPerMmX = perMm(header.Device.CX, header.Millimeters.CX);
-    FPixelsPerMmY = perMm(header.Device.CY, header.Millimeters.CY);
+    FPixelsPerMmX = header.PixelsPerMillimetreX();
+    FPixelsPerMmY = header.PixelsPerMillimetreY();
     FState.Font.Name = "Arial";
     FState.Font.Height = -12;
 }
