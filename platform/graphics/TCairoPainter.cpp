@@ -18,6 +18,8 @@ namespace {
 
 // Pixel coordinates are kept well inside cairo's 24.8 fixed-point range.
 constexpr double kMaxCoordinate = 4.0e6;
+// Dash patterns repeated more often along one stroke are drawn solid.
+constexpr double kMaxDashRepeats = 20000;
 // cairo's largest image surface side.
 constexpr int kMaxSurfaceSide = 32767;
 
@@ -287,6 +289,38 @@ void TCairoPainter::ApplyClip() const {
     cairo_path_destroy(current);
 }
 
+double TCairoPainter::PathLength() const {
+    // Lines and the control polygons of curves (which are never shorter than
+    // their curves), in pixels: the path is kept in pixels.
+    cairo_path_t* path = cairo_copy_path(FState->Cr);
+    double length = 0, x = 0, y = 0, startX = 0, startY = 0;
+    auto to = [&](double nx, double ny) {
+        length += std::hypot(nx - x, ny - y);
+        x = nx;
+        y = ny;
+    };
+    if (path->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+            const cairo_path_data_t* d = &path->data[i];
+            switch (d->header.type) {
+                case CAIRO_PATH_MOVE_TO:
+                    x = startX = d[1].point.x;
+                    y = startY = d[1].point.y;
+                    break;
+                case CAIRO_PATH_LINE_TO: to(d[1].point.x, d[1].point.y); break;
+                case CAIRO_PATH_CURVE_TO:
+                    to(d[1].point.x, d[1].point.y);
+                    to(d[2].point.x, d[2].point.y);
+                    to(d[3].point.x, d[3].point.y);
+                    break;
+                case CAIRO_PATH_CLOSE_PATH: to(startX, startY); break;
+            }
+        }
+    }
+    cairo_path_destroy(path);
+    return length;
+}
+
 void TCairoPainter::Finish(bool preserve) {
     cairo_restore(FState->Cr);
     if (!preserve) NewPath();
@@ -344,6 +378,7 @@ void TCairoPainter::FillHatch(TColor color, int hatch, bool opaque, TColor backg
 void TCairoPainter::Stroke(const TPainterStroke& stroke, bool preserve) {
     cairo_t* cr = FState->Cr;
     ApplyClip();
+    const double length = stroke.Dashes.empty() ? 0.0 : PathLength();
     if (!FState->PathBroken && std::isfinite(stroke.Width)) {
         // The path is in pixels already; the matrix shapes only the pen.
         const cairo_matrix_t m = CairoMatrix(FMatrix);
@@ -372,8 +407,10 @@ void TCairoPainter::Stroke(const TPainterStroke& stroke, bool preserve) {
             dashes.push_back(d);
             total += d;
         }
-        // Dashes shorter than a tenth of a pixel in all would take forever.
-        if (!dashes.empty() && total * scale >= 0.1 && dashes.size() <= 64)
+        // A pattern repeated more often than any drawing needs would take the
+        // rasteriser ages; such a line is drawn solid.
+        if (!dashes.empty() && dashes.size() <= 64 && total * scale > 0 &&
+            length / (total * scale) <= kMaxDashRepeats)
             cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
         cairo_stroke_preserve(cr);
         cairo_identity_matrix(cr);

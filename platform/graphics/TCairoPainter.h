@@ -123,6 +123,8 @@ private:
     // Sets the cairo clip for one painting call; false when nothing can show.
     void ApplyClip() const;
     void Finish(bool preserve);
+    // Length of the current path in pixels (curves counted by their control polygons).
+    double PathLength() const;
 
     int FWidth;
     int FHeight;
