@@ -59,6 +59,12 @@ void TPDFCanvas::Clear() {
     FTransformModified = false;
 }
 
+bool TPDFCanvas::UsableScale(double scale) {
+    // Below half the last of the six decimals a scale is written as 0.0: a
+    // matrix that collapses everything after it and cannot be undone.
+    return std::isfinite(scale) && std::fabs(scale) >= 0.0000005;
+}
+
 // --- Output primitives ------------------------------------------------------
 
 std::string TPDFCanvas::ExtToStr(double value) { return TPDFUtils::CanvasExtToStr(value); }
@@ -153,6 +159,7 @@ void TPDFCanvas::ClipRectangle(double left, double top, double w, double h) {
 // --- Graphics state -------------------------------------------------------------
 
 void TPDFCanvas::SaveGraphicsState() {
+    FStatePageHeightPos.push_back(FPageHeightPos);
     PushPageHeight(GetPageHeight());
     WriteLine("q");
     ++FGraphicsStateIndex;
@@ -163,12 +170,20 @@ void TPDFCanvas::RestoreGraphicsState() {
     --FGraphicsStateIndex;
     WriteLine("Q");
     PopPageHeight();
+    // Heights pushed inside the state (by scalings) go with it, so the flip
+    // is again the one before the matching q.
+    if (!FStatePageHeightPos.empty()) {
+        const int saved = FStatePageHeightPos.back();
+        FStatePageHeightPos.pop_back();
+        if (saved >= 0 && saved < FPageHeightPos) FPageHeightPos = saved;
+    }
     if (FTransformModified && FGraphicsStateIndex < FModifiedTransform.GraphicsStateIndex) FTransformModified = false;
 }
 
 void TPDFCanvas::InitialGraphicsState() {
     for (int i = 0; i < FGraphicsStateIndex; ++i) WriteLine("Q");
     FGraphicsStateIndex = 0;
+    FStatePageHeightPos.clear();
     Clear();
 }
 
@@ -208,12 +223,18 @@ void TPDFCanvas::SelectRotatedSpace(double x, double y, double a, double b, doub
 }
 
 void TPDFCanvas::SelectScaling(double sx, double sy) {
-    if (sy == 0) return;
+    if (!UsableScale(sx) || !UsableScale(sy)) return;
     PushPageHeight(GetPageHeight() / sy);
     WriteLine(ExtToStr(sx) + " 0 0 " + ExtToStr(sy) + " 0 0 cm");
 }
 
 void TPDFCanvas::SelectWorldTransform(double sx, double sy, double orgX, double orgY) {
+    // A zero scale would make the next undo factor infinite (and a huge one
+    // the undo factor 0.0): such a transform is not taken, and the one in
+    // force stays.
+    if (!UsableScale(sx) || !UsableScale(sy) || !UsableScale(1.0 / sx) || !UsableScale(1.0 / sy) ||
+        !std::isfinite(orgX) || !std::isfinite(orgY))
+        return;
     if (FTransformModified) {
         SelectScaling(FInitialTransform.ScaleX / FModifiedTransform.ScaleX,
                       FInitialTransform.ScaleY / FModifiedTransform.ScaleY);
@@ -235,10 +256,11 @@ void TPDFCanvas::SelectWorldTransform(double sx, double sy, double orgX, double 
 }
 
 void TPDFCanvas::UpdateInitialTransform(double sx, double sy, double orgX, double orgY) {
-    FInitialTransform.ScaleX = sx;
-    FInitialTransform.ScaleY = sy;
-    FInitialTransform.OrgX = orgX;
-    FInitialTransform.OrgY = orgY;
+    // Only ratios and differences of these values are ever written.
+    FInitialTransform.ScaleX = UsableScale(sx) ? sx : 1.0;
+    FInitialTransform.ScaleY = UsableScale(sy) ? sy : 1.0;
+    FInitialTransform.OrgX = std::isfinite(orgX) ? orgX : 0.0;
+    FInitialTransform.OrgY = std::isfinite(orgY) ? orgY : 0.0;
     FInitialTransform.GraphicsStateIndex = FGraphicsStateIndex;
     FInitialTransform.PageHeightPos = FPageHeightPos;
     FInitialTransform.PageHeight = GetPageHeight();

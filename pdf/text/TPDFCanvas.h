@@ -182,7 +182,9 @@ public:
     // --- Graphics state -----------------------------------------------------
     // Pushes the page height, writes q.
     void SaveGraphicsState();
-    // Writes Q and pops the page height; ignored when no q is open.
+    // Writes Q and restores the page-height stack to where it was before the
+    // matching q (so heights pushed inside by scalings go too); ignored when
+    // no q is open.
     void RestoreGraphicsState();
     // Closes every open q, then Clear.
     void InitialGraphicsState();
@@ -221,12 +223,19 @@ public:
     // --- Transformations ----------------------------------------------------
     // Moves the origin to the lower-left corner of the box (x, y, height).
     void SelectCoordintateSpace(double x, double y, double height);
-    // Scales user space; the flip follows with page height / sy. Ignored when sy is 0.
+    // Scales user space; the flip follows with page height / sy. Ignored when
+    // a scale is not UsableScale (0 among them): nothing is written or pushed.
     void SelectScaling(double sx, double sy);
-    // Undoes the previous world transform, then moves and scales.
+    // Undoes the previous world transform, then moves and scales. Ignored,
+    // leaving the transform in force, when a scale is not UsableScale or an
+    // origin is not finite.
     void SelectWorldTransform(double sx, double sy, double orgX, double orgY);
-    // Records the transform in force when the metafile view was set up.
+    // Records the transform in force when the metafile view was set up; a
+    // scale that is not UsableScale is recorded as 1, an origin that is not
+    // finite as 0.
     void UpdateInitialTransform(double sx, double sy, double orgX, double orgY);
+    // Finite, and large enough not to be written as 0.0.
+    static bool UsableScale(double scale);
     // Moves the origin to (x, y) of PDF user space ("1 0 0 1 x y cm"), then
     // applies the matrix a b c d ("a b c d 0 0 cm"); numbers in the
     // five-decimal form "0.0####". The caller brackets it with q/Q.
@@ -281,6 +290,20 @@ public:
     void SelectRotation(int angle, double x, double y);
     void AddCharacters(std::string_view text);
 
+    // --- UTF-16 and glyph-index text (TPDFCanvasGlyphs.cpp) ----------------
+    // UTF-16 text, as metafiles carry it: characters, or while GlyphInput is
+    // set glyph indices of the current font, every unit a glyph (10 and 13
+    // included, no right-to-left test). Glyphs are written as themselves in
+    // the glyph form; in the literal form as the characters the font maps to
+    // them, glyphs without one left out. Otherwise as the UTF-8 operations.
+    void TextOut(double x, double y, std::u16string_view text, const std::vector<int>& spacing, int alignFlag);
+    void TextOut(double x, double y, std::u16string_view text, TTextAngle angle);
+    // One complete text object of glyphs at a PDF user-space baseline.
+    void DrawGlyphText(double left, double bottom, std::u16string_view glyphs);
+    // Records the glyphs for the current font, then writes them once, or
+    // four times for simulated bold.
+    void WriteGlyphs(std::u16string_view glyphs);
+
     const std::string& CurrentFontName() const { return FCurrentFontName; }
     TFontStyles CurrentFontStyle() const { return FCurrentFontStyle; }
     double TextHeight() const { return FTextHeight; }
@@ -307,6 +330,8 @@ protected:
     bool FPathOpen = false;
     bool FSubPathOpen = false;
     int FGraphicsStateIndex = 0;
+    // Page-height stack position before each open q.
+    std::vector<int> FStatePageHeightPos;
     TPDFXref* FPDFXRef = nullptr;
     TPDFSettings* FPDFSettings = nullptr;
     TPrinter* FPrinter = nullptr;
@@ -319,6 +344,12 @@ protected:
     TTransformInfo FInitialTransform;
     TTransformInfo FModifiedTransform;
     bool FTransformModified = false;
+
+    // Glyph text: the characters of the glyphs (0 for none) and the string operand.
+    std::u16string GlyphCharacters(std::u16string_view glyphs) const;
+    std::string GlyphOperand(std::u16string_view glyphs, std::u16string_view characters);
+    void JustifyGlyphs(double x, double y, std::u16string_view glyphs, const std::vector<int>& spacing,
+                       int alignFlag);
 
     // --- Text state (TPDFCanvasText.cpp) -------------------------------------
     // Ascent in points of the font as resolved for the text.

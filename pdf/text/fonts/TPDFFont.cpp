@@ -65,6 +65,13 @@ void TPDFFont::AddCharacters(std::u16string_view text, bool glyphInput) {
     }
 }
 
+void TPDFFont::AddGlyphs(std::u16string_view glyphs, std::u16string_view characters) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        FGlyphList->AddUnique(glyphs.substr(i, 1));
+        if (i < characters.size() && characters[i] != u'\0') FCharList->AddUnique(characters.substr(i, 1));
+    }
+}
+
 void TPDFFont::AddCharacters(std::string_view utf8) { AddCharacters(platform::Utf8ToUtf16(utf8), false); }
 
 void TPDFFont::Write(platform::TStream* outputStream, int objectNumber) {

@@ -66,6 +66,11 @@ public:
     // indices and goes to the glyph list as well.
     void AddCharacters(std::u16string_view text, bool glyphInput);
     void AddCharacters(std::string_view utf8);
+    // Records text given as glyph indices: every glyph in the glyph list, and
+    // each character the font maps to one of them (characters[i] for
+    // glyphs[i], 0 for none) in the character list, character by character,
+    // without the right-to-left test.
+    void AddGlyphs(std::u16string_view glyphs, std::u16string_view characters);
 
     // Stores stream and number, adds the child objects to the object table
     // and builds the dictionaries that name them.

@@ -1,5 +1,7 @@
 #include "pdf/text/fonts/TPDFFontWidths.h"
 
+#include <unordered_set>
+
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
@@ -27,7 +29,15 @@ void TPDFFontWidths::CreateStandardFontWidths(platform::TMemoryStream& s) {
 }
 
 void TPDFFontWidths::CreateCIDFontWidths(platform::TMemoryStream& s) {
-    const std::vector<std::uint16_t> glyphs = FGlyphs.Glyphs();
+    std::vector<std::uint16_t> glyphs = FGlyphs.Glyphs();
+    // Glyphs written as indices that no character stands for (ligatures,
+    // contextual forms) take their widths from the font's glyphs as well.
+    const std::vector<std::uint16_t> input = FGlyphs.InputGlyphs();
+    if (!input.empty()) {
+        std::unordered_set<std::uint16_t> known(glyphs.begin(), glyphs.end());
+        for (std::uint16_t glyph : input)
+            if (known.insert(glyph).second) glyphs.push_back(glyph);
+    }
     std::vector<int> widths;
     if (!glyphs.empty()) widths = FGlyphs.Canvas().GetGlyphWidths(glyphs);
     WriteMSLine(s, std::to_string(FReferenceNumber) + " 0 obj");

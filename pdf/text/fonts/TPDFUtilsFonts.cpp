@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include "pdf/core/TPDFUtilsBytes.h"
 #include "platform/fonts/FontConstants.h"
@@ -196,6 +198,43 @@ std::u16string ReversedCharacters(std::u16string_view text) {
 }
 
 }  // namespace
+
+std::u16string GlyphsToCharacters(const TFont& font, std::u16string_view glyphs) {
+    // One reverse character map per face, built once: the font's ranges are
+    // looked up in one pass and each glyph keeps its first (lowest) character.
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const std::u16string>> maps;
+    const std::string key = font.Name + '\x1F' + std::to_string(font.Style.ToBits()) + '\x1F' +
+                            std::to_string(font.CharSet);
+    std::shared_ptr<const std::u16string> map;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = maps.find(key);
+        if (it != maps.end()) map = it->second;
+    }
+    if (!map) {
+        platform::TMeasuringCanvas canvas;
+        SelectEmFont(canvas, font);
+        std::u16string characters;
+        for (const platform::TFontUnicodeRanges::TRange& range : canvas.GetFontUnicodeRanges().Ranges)
+            for (std::uint32_t c = range.Low; c < std::uint32_t(range.Low) + range.Count && c <= 0xFFFF; ++c)
+                if (c < 0xD800 || c > 0xDFFF) characters += static_cast<char16_t>(c);
+        const std::vector<std::uint16_t> indices = canvas.GetGlyphIndices(characters, false);
+        auto built = std::make_shared<std::u16string>();
+        for (std::size_t i = 0; i < indices.size() && i < characters.size(); ++i) {
+            const std::uint16_t glyph = indices[i];
+            if (glyph == 0) continue;
+            if (built->size() <= glyph) built->resize(std::size_t(glyph) + 1, u'\0');
+            if ((*built)[glyph] == u'\0') (*built)[glyph] = characters[i];
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        map = maps.emplace(key, std::move(built)).first->second;
+    }
+    std::u16string result;
+    result.reserve(glyphs.size());
+    for (char16_t glyph : glyphs) result += glyph < map->size() ? (*map)[glyph] : u'\0';
+    return result;
+}
 
 std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanvas& canvas, std::u16string_view text) {
     std::vector<TGlyphCharacters> result;

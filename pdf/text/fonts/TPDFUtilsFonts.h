@@ -79,6 +79,11 @@ struct TGlyphCharacters {
 // for shaped text (a ligature stands for several characters).
 std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanvas& canvas, std::u16string_view text);
 
+// The characters a font maps to glyph indices: for each glyph the lowest
+// character of the Basic Multilingual Plane whose glyph it is, or 0 when no
+// character maps to it (a ligature or a contextual form). One entry per glyph.
+std::u16string GlyphsToCharacters(const TFont& font, std::u16string_view glyphs);
+
 // Content-stream bytes of a text: the symbol conversion for the symbol
 // character set, else the ANSI code page ("?" for what it lacks).
 std::string ConvertText(std::string_view utf8, int charSet);
