@@ -36,16 +36,7 @@ void TPDFRendererGeneric::RenderToPDF() {
     if (richText && (FPDFSettings->ExportRTFAsBitmap() || richText->ExportRTFAsBitmap)) renderer.SetForceImage(true);
 
     const int quality = FPDFSettings->MetafileToBitmapQuality();
-    bool asBitmap = !metaFile || (renderer.ForceImage() && quality == 1);
-    if (!asBitmap) {
-        // The metafile reader is not part of the writer yet, so the metafile
-        // can be neither replayed nor painted: the engine's own bitmap of the
-        // command stands in for it.
-        if (!command.PaintedBitmap())
-            throw EPDFError(command.ClassName() +
-                            ": EMF (metafile) pictures cannot be drawn yet, and the command has no bitmap");
-        asBitmap = true;
-    }
+    const bool asBitmap = !metaFile || (renderer.ForceImage() && quality == 1);
     std::unique_ptr<TPicture> bitmap;
     if (asBitmap) bitmap = TFileDeviceUtils::DrawCommandToBitmap(command, quality * 100, kWhite);
 

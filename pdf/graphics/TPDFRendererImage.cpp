@@ -13,6 +13,9 @@
 #include "pdf/core/TPDFUtilsUnits.h"
 #include "pdf/core/TPDFXref.h"
 #include "pdf/core/TRect.h"
+#include "pdf/graphics/EMetaFileError.h"
+#include "pdf/graphics/TMetaFileReader.h"
+#include "pdf/graphics/TMetaGraphicsPDF.h"
 #include "pdf/graphics/TPDFUtilsDrawBorder.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "platform/Screen.h"
@@ -79,22 +82,37 @@ void TPDFRendererImage::RenderToPDF() {
     if (!FDrawImage) throw EPDFError("TPDFRendererImage: the draw command is not a TDrawImage");
     TDrawImage& image = *FDrawImage;
     if (image.Picture.Empty()) return;
-    if (image.Picture.IsMetafile()) {
-        // Both ways of drawing a metafile, replayed as vectors into the page
-        // or painted into a bitmap first, need the metafile reader, which is
-        // not part of the writer yet.
-        throw EPDFError(DescribePicture() + ": EMF (metafile) pictures cannot be drawn yet");
+    const bool metafile = image.Picture.IsMetafile();
+    const bool vector = metafile && !image.ExportMetafileAsBitmap && !FPDFSettings->ExportMetaFileAsBitmap() &&
+                        !FForceImage;
+    // The picture's pixel size: a metafile's from its frame, a raster
+    // picture's once decoded (a picture that decodes to nothing draws nothing).
+    int pictureWidth = 0, pictureHeight = 0;
+    platform::TBitmap bitmap;
+    if (metafile) {
+        const TEnhMetaHeader header = MetaFileHeader();
+        pictureWidth = header.PixelWidth();
+        pictureHeight = header.PixelHeight();
     }
-    platform::TBitmap bitmap = GetGraphicAsBitmap();
-    if (bitmap.Empty()) return;
+    if (!vector) {
+        bitmap = GetGraphicAsBitmap();
+        if (bitmap.Empty()) return;
+        if (!metafile) {
+            pictureWidth = bitmap.Width();
+            pictureHeight = bitmap.Height();
+        }
+    }
 
     TPDFCanvas& canvas = *FPDFCanvas;
     const double pageHeight = canvas.GetPageHeight();
     canvas.SaveGraphicsState();
-    const bool truncated = TPDFUtils::MicronsToPixels(image.Width) < bitmap.Width() ||
-                           TPDFUtils::MicronsToPixels(image.Height) < bitmap.Height();
+    const bool truncated = TPDFUtils::MicronsToPixels(image.Width) < pictureWidth ||
+                           TPDFUtils::MicronsToPixels(image.Height) < pictureHeight;
     if (truncated && !image.Stretch) ClipImage();
-    CreateImage(bitmap);
+    if (vector)
+        CreateMetaFile(pictureWidth, pictureHeight);
+    else
+        CreateImage(bitmap);
     canvas.RestoreGraphicsState();
     canvas.InitialGraphicsState();
     canvas.SavePageHeight(pageHeight);
@@ -104,6 +122,53 @@ void TPDFRendererImage::RenderToPDF() {
         TPDFUtils::DrawBorder(*FMemoryStream, image, TRect{image.Left, image.Top, image.Width, image.Height}, canvas);
     }
     if (!image.HyperLink.empty()) CreateAction();
+}
+
+TEnhMetaHeader TPDFRendererImage::MetaFileHeader() const {
+    try {
+        return TEnhMetaHeader::Read(FDrawImage->Picture.Data());
+    } catch (const EMetaFileError& e) {
+        throw EMetaFileError(DescribePicture() + ": " + e.what());
+    }
+}
+
+void TPDFRendererImage::CreateMetaFile(int pictureWidth, int pictureHeight) {
+    const TDrawImage& image = *FDrawImage;
+    ProcessImage(pictureWidth, pictureHeight);
+    // The replay size in screen pixels.
+    int width = pictureWidth, height = pictureHeight;
+    if (image.Stretch) {
+        const int boxWidth = TPDFUtils::MicronsToPixels(image.Width), boxHeight = TPDFUtils::MicronsToPixels(image.Height);
+        if (!image.MaintainAspectRatio) {
+            width = boxWidth;
+            height = boxHeight;
+        } else {
+            const double r = pictureWidth > 0 && pictureHeight > 0
+                                 ? std::min(double(boxWidth) / pictureWidth, double(boxHeight) / pictureHeight)
+                                 : 0.0;
+            width = static_cast<int>(std::trunc(pictureWidth * r));
+            height = static_cast<int>(std::trunc(pictureHeight * r));
+        }
+    }
+    TPDFCanvas& canvas = *FPDFCanvas;
+    canvas.Comment("Start Metafile");
+    const double boxHeight = TPDFUtils::MicronsToPoints(image.Height);
+    canvas.SelectCoordintateSpace(FImageLeft, FPageHeight - FImageBottom - FImageHeight, boxHeight);
+    canvas.SavePageHeight(boxHeight);
+    canvas.SaveGraphicsState();
+    {
+        TMetaGraphicsPDF graphics(canvas);
+        TMetaFileReader reader;
+        reader.SetMetafile(image.Picture);
+        try {
+            reader.Execute(graphics, TMetaRect{0, 0, width, height});
+        } catch (const EMetaFileError& e) {
+            throw EMetaFileError(DescribePicture() + ": " + e.what());
+        }
+    }
+    canvas.RestoreGraphicsState();
+    canvas.RestorePageHeight();
+    canvas.Comment("End Metafile");
 }
 
 // Link annotations belong to the link and form-field renderers; until they

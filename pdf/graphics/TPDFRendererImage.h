@@ -5,6 +5,7 @@
 
 #include "pdf/core/TPDFRenderer.h"
 #include "pdf/core/TPDFRendererClass.h"
+#include "pdf/graphics/TEnhMetaHeader.h"
 
 namespace platform {
 class TBitmap;
@@ -46,6 +47,9 @@ public:
     void ProcessImage(int pictureWidth, int pictureHeight);
     // The raster path: the image record, the XObject on first use, the "Do".
     void CreateImage(platform::TBitmap& bitmap);
+    // The vector path: the metafile replayed into the page, placed as a
+    // picture of that pixel size.
+    void CreateMetaFile(int pictureWidth, int pictureHeight);
     void RenderImage(platform::TBitmap& bitmap, TPDFImage& record);
 
     // The text as a PDF name (without the "/"): bytes outside the regular
@@ -57,6 +61,8 @@ public:
 private:
     // The picture decoded; raises EImageError with the picture named.
     platform::TBitmap GetGraphicAsBitmap() const;
+    // Raises EMetaFileError with the picture named when it has no header.
+    TEnhMetaHeader MetaFileHeader() const;
 
     TDrawImage* FDrawImage = nullptr;
     double FImageLeft = 0;

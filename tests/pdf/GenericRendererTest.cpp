@@ -8,6 +8,7 @@
 #include "pdf/core/TDrawBorder.h"
 #include "pdf/core/TDrawRichText.h"
 #include "pdf/core/TFileDeviceUtils.h"
+#include "pdf/graphics/TMetaFileWriter.h"
 #include "support/ImageJob.h"
 #include "support/PageHarness.h"
 #include "support/TestSupport.h"
@@ -37,14 +38,6 @@ T Command(double left, double top, double width, double height, const std::strin
     return command;
 }
 
-std::string Emf() {
-    std::string emf(88, '\0');
-    emf[0] = 1;
-    emf[4] = 88;
-    emf.replace(40, 4, " EMF");
-    return emf;
-}
-
 TEST(GenericRenderer, BitmapsArePlacedStretchedInTheirBoxUnderARunningName) {
     TPageHarness page(kPage);
     const std::string png = PngOf(Filled(10, 5, MakeColor(0, 0, 0)));
@@ -64,20 +57,21 @@ TEST(GenericRenderer, BitmapsArePlacedStretchedInTheirBoxUnderARunningName) {
     EXPECT_EQ(lines[5], "/GS1 gs") << "the command's border follows";
 }
 
-TEST(GenericRenderer, MetafilesWaitForTheMetafileReader) {
+TEST(GenericRenderer, AMetafileIsReplayedAsVectorsEvenWhenABitmapIsThereToo) {
     TPageHarness page(kPage);
+    TMetaFileWriter writer(40, 20);
+    writer.Rectangle({0, 0, 40, 20});
+    const std::string emf = writer.Finish();
     auto onlyMetafile = Command<TDrawRichText>(20, 30, 40, 20, "");
-    onlyMetafile.MetaFile.LoadFromBytes(Emf());
-    try {
-        page.Render(onlyMetafile);
-        ADD_FAILURE() << "no error";
-    } catch (const EPDFError& e) {
-        EXPECT_STREQ(e.what(), "TDrawRichText: EMF (metafile) pictures cannot be drawn yet, and the command has no bitmap");
-    }
-    // With its bitmap as well, the bitmap is drawn.
+    onlyMetafile.MetaFile.LoadFromBytes(emf);
+    const Lines lines = ContentLines(page.Render(onlyMetafile));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "%Start Metafile");
+    EXPECT_EQ(lines[lines.size() - 2], "%End Metafile");
     auto both = Command<TDrawRichText>(20, 30, 40, 20, PngOf(Filled(4, 4, 0)));
-    both.MetaFile.LoadFromBytes(Emf());
-    EXPECT_EQ(ContentLines(page.Render(both)), (Lines{"q", kCm20x30Size40x20, "/Generic2 Do", "Q"}));
+    both.MetaFile.LoadFromBytes(emf);
+    EXPECT_EQ(ContentLines(page.Render(both)), lines);
+    EXPECT_EQ(page.Xref().PDFImageManager().GetPDFImageCount(), 0);
 }
 
 struct TPainted {

@@ -142,9 +142,9 @@ int TemporaryImageFiles(const std::string& folder) {
 
 TEST(ImageCli, ABrokenPictureFailsTheJobNamingItAndLeavesNoFiles) {
     const std::string good = PngOf(Filled(20, 20, MakeColor(10, 200, 10)));
-    std::string emf(88, '\0');  // the header record of an enhanced metafile
+    std::string emf(88, '\0');  // an enhanced metafile's signature on a header longer than the file
     emf[0] = 1;
-    emf[4] = 88;
+    emf[4] = static_cast<char>(200);
     emf.replace(40, 4, " EMF");
     struct TCase {
         const char* Name;
@@ -158,9 +158,8 @@ TEST(ImageCli, ABrokenPictureFailsTheJobNamingItAndLeavesNoFiles) {
          "JPEG, 304 bytes): JPEG image is corrupt or truncated"},
         {"corrupt GIF", "GIF89a" + std::string(40, '\x01'), "", "GIF, 46 bytes): GIF image is corrupt or truncated"},
         {"truncated BMP", BmpOf(Filled(30, 30, 0)).substr(0, 500), "", "BMP, 500 bytes): BMP image: pixel data is truncated"},
-        {"metafile", emf, "", "EMF, 88 bytes): EMF (metafile) pictures cannot be drawn yet"},
-        {"metafile as bitmap", emf, R"(,"ExportMetafileAsBitmap":true)",
-         "EMF, 88 bytes): EMF (metafile) pictures cannot be drawn yet"},
+        {"metafile", emf, "", "EMF, 88 bytes): not an enhanced metafile"},
+        {"metafile as bitmap", emf, R"(,"ExportMetafileAsBitmap":true)", "EMF, 88 bytes): not an enhanced metafile"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

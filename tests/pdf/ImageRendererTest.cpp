@@ -136,10 +136,10 @@ TEST(ImageRenderer, NamesWithAndWithoutSharing) {
 
 TEST(ImageRenderer, PicturesThatCannotBeDrawnFailWithTheirName) {
     std::string png = Png(8, 8);
-    // A minimal enhanced metafile: its header record with the " EMF" signature.
+    // An enhanced metafile's signature on a header record longer than the file.
     std::string emf(88, '\0');
     emf[0] = 1;
-    emf[4] = 88;
+    emf[4] = static_cast<char>(200);
     emf.replace(40, 4, " EMF");
     struct TCase {
         const char* Name;
@@ -150,8 +150,8 @@ TEST(ImageRenderer, PicturesThatCannotBeDrawnFailWithTheirName) {
     const TCase cases[] = {
         {"truncated PNG", png.substr(0, png.size() / 2), false, ""},
         {"corrupt PNG", png.substr(0, 40) + std::string(200, 'x'), false, ""},
-        {"metafile", emf, false, "EMF (metafile) pictures cannot be drawn yet"},
-        {"metafile as bitmap", emf, true, "EMF (metafile) pictures cannot be drawn yet"},
+        {"metafile", emf, false, "not an enhanced metafile"},
+        {"metafile as bitmap", emf, true, "not an enhanced metafile"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
