@@ -289,6 +289,38 @@ TEST(MetaFileReplay, APathBracketIsFilledOnceWithTheEvenOddRuleInTheReaders) {
     EXPECT_STREQ(at(85, 85), "white") << "inside both: even-odd leaves it out";
 }
 
+TEST(MetaFileReplay, GlyphIndexTextIsReadBackAsItsCharacters) {
+    // "Preço" as Liberation Sans glyph indices, with glyphs 10 and 13 (the
+    // apostrophe and the asterisk, not a line break) after its second letter.
+    TMetaFileWriter w = Writer();
+    TMetaFont font;
+    font.Name = "Arial";
+    font.Height = -24;
+    w.SelectObject(w.CreateFont(font));
+    platform::TMeasuringCanvas measure(96);
+    platform::TFontRequest request;
+    request.Name = "Arial";
+    request.Height = -24;
+    measure.SelectFont(request);
+    const std::vector<std::uint16_t> indices = measure.GetGlyphIndices(std::string_view("Preço"), false);
+    std::u16string glyphs(indices.begin(), indices.end());
+    glyphs.insert(2, u"\x000A\x000D");
+    w.ExtTextOutW(10, 10, kEtoGlyphIndex, {}, glyphs);
+    const std::string emf = w.Finish();
+    for (TFontEncoding encoding : {feUnicode, feAnsi}) {
+        SCOPED_TRACE(encoding == feUnicode ? "glyph form" : "literal form");
+        TTempDir dir;
+        TImageJob job;
+        job.Settings.SetFontEncoding(encoding);
+        job.Add(MakeImage(emf, 20, 30, 100, 50, "Glyphs"));
+        job.Print(dir.File("glyphs.pdf"));
+        EXPECT_PDF_VALID(dir.File("glyphs.pdf"));
+        EXPECT_PDF_DRAWS_CLEANLY(dir.File("glyphs.pdf"));
+        const std::string text = PdfToText(dir.File("glyphs.pdf"));
+        EXPECT_NE(text.find("Pr'*eço"), std::string::npos) << text;
+    }
+}
+
 TEST(MetaFileReplay, EmfPicturesAndMetafileCommandsPrintFromAPageFile) {
     TMetaFileWriter w = Writer();
     TMetaFont font;
