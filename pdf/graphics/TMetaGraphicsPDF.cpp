@@ -39,7 +39,38 @@ std::int32_t Half(std::int32_t v) { return v / 2; }
 TMetaGraphicsPDF::TMetaGraphicsPDF(TPDFCanvas& canvas)
     : FPDFCanvas(canvas), FBaseIndex(canvas.GraphicsStateIndex()) {}
 
-TMetaGraphicsPDF::~TMetaGraphicsPDF() = default;
+TMetaGraphicsPDF::~TMetaGraphicsPDF() {
+    // A bracket the metafile left open must not silence the page's next commands.
+    FPDFCanvas.SetPathOpen(false);
+    FPDFCanvas.SetSubPathOpen(false);
+    FPDFCanvas.DiscardPendingPath();
+    FPDFCanvas.SetGlyphInput(false);
+}
+
+// Operations that are not part of a path (fills of boxes, clips) draw at
+// once, also while a bracket is open.
+struct TMetaGraphicsPDF::TOutsidePath {
+    TPDFCanvas& Canvas;
+    bool Open;
+    bool SubPath;
+    explicit TOutsidePath(TPDFCanvas& canvas)
+        : Canvas(canvas), Open(canvas.PathOpen()), SubPath(canvas.SubPathOpen()) {
+        Canvas.SetPathOpen(false);
+    }
+    ~TOutsidePath() {
+        Canvas.SetPathOpen(Open);
+        Canvas.SetSubPathOpen(SubPath);
+    }
+};
+
+void TMetaGraphicsPDF::SelectFigurePen(const TMetaPen& pen) {
+    // Inside a bracket the path is painted with the pen of its painting.
+    if (!FPDFCanvas.PathOpen()) FPDFCanvas.SelectPen(pen);
+}
+
+void TMetaGraphicsPDF::SelectFigureBrush(const TMetaBrush& brush) {
+    if (!FPDFCanvas.PathOpen()) FPDFCanvas.SelectBrush(brush);
+}
 
 double TMetaGraphicsPDF::ConvertX(double v) { return TPDFUtils::PixelsToPoints(v, platform::kScreenPixelsPerInch); }
 
@@ -57,7 +88,7 @@ const TMetaGraphicsPDF::TView& TMetaGraphicsPDF::ViewInForce() const {
 }
 
 void TMetaGraphicsPDF::OpenState(TStateKind kind) {
-    TState state{kind, 0, ViewInForce(), false, FClipCount, FClipped};
+    TState state{kind, 0, ViewInForce(), FClipCount, FClipped};
     FPDFCanvas.SaveGraphicsState();
     state.Index = FPDFCanvas.GraphicsStateIndex();
     FStates.push_back(state);
@@ -145,7 +176,7 @@ void TMetaGraphicsPDF::ApplyView() {
     const TView wanted = WantedView();
     if (wanted == ViewInForce()) return;
     // The innermost view state is replaced rather than built upon.
-    if (!FStates.empty() && FStates.back().Kind == TStateKind::skView && !FStates.back().HoldsClip &&
+    if (!FStates.empty() && FStates.back().Kind == TStateKind::skView &&
         FStates.back().Index == FPDFCanvas.GraphicsStateIndex())
         RestoreTo(FStates.back().Index - 1);
     if (wanted == ViewInForce()) return;
@@ -284,7 +315,7 @@ void TMetaGraphicsPDF::ResetClips() {
     int first = -1;
     for (auto it = FStates.rbegin(); it != FStates.rend(); ++it) {
         if (it->Kind == TStateKind::skSavedDC) break;
-        if (it->Kind == TStateKind::skClip || it->HoldsClip) first = it->Index;
+        if (it->Kind == TStateKind::skClip) first = it->Index;
     }
     if (first > 0) RestoreTo(first - 1);
     FClipped = false;
@@ -293,6 +324,7 @@ void TMetaGraphicsPDF::ResetClips() {
 }
 
 void TMetaGraphicsPDF::IntersectClipRect(const TMetaRect& rect) {
+    const TOutsidePath outside(FPDFCanvas);
     // Every clip has a state of its own, so that a reset takes away exactly the clips.
     OpenState(TStateKind::skClip);
     const TBox box = Ordered(rect);
@@ -303,6 +335,7 @@ void TMetaGraphicsPDF::IntersectClipRect(const TMetaRect& rect) {
 }
 
 void TMetaGraphicsPDF::ExtSelectClipRgn(const TMetaRegion* region, int mode) {
+    const TOutsidePath outside(FPDFCanvas);
     if (!region) {
         ResetClips();
         return;
@@ -315,11 +348,16 @@ void TMetaGraphicsPDF::ExtSelectClipRgn(const TMetaRegion* region, int mode) {
 }
 
 void TMetaGraphicsPDF::SelectClipPath(int mode) {
-    // The path is pending: the clip goes into the innermost state, which a
-    // change of view then keeps.
-    FPDFCanvas.ExecuteClip(mode == kRgnAnd);
-    if (!FStates.empty()) FStates.back().HoldsClip = true;
+    if (FPDFCanvas.PathOpen()) EndPath();
+    if (!FPDFCanvas.HasPendingPath()) return;
+    // The path is still pending, so the clip can have a state of its own;
+    // the path's own fill rule decides its inside.
+    if (mode == kRgnCopy) ResetClips();
+    OpenState(TStateKind::skClip);
+    FPDFCanvas.WritePendingPath();
+    FPDFCanvas.ExecuteClip(FReference.PolyFillMode() == kFillWinding);
     FClipped = true;
+    ++FClipCount;
 }
 
 void TMetaGraphicsPDF::OffsetClipRegion(std::int32_t, std::int32_t) { RaiseNotImplementedException("OffsetClipRegion"); }
@@ -350,17 +388,19 @@ void TMetaGraphicsPDF::MoveTo(std::int32_t x, std::int32_t y) {
 }
 
 void TMetaGraphicsPDF::LineTo(std::int32_t x, std::int32_t y) {
-    if (FPen.Clear()) return;
-    FPDFCanvas.SelectPen(FPen);
+    // Outside a bracket a clear pen draws nothing; inside one the line is
+    // part of the path whatever the pen.
+    if (FPen.Clear() && !FPDFCanvas.PathOpen()) return;
+    SelectFigurePen(FPen);
     PDFBeginPath();
     FPDFCanvas.LineTo(ConvertX(x), ConvertY(y));
-    FPDFCanvas.ExecuteStroke();
+    if (!FPen.Clear()) FPDFCanvas.ExecuteStroke();
     FMoveToCache = {x, y};
 }
 
 void TMetaGraphicsPDF::PolyLine(std::span<const TMetaPoint> points) {
     if (points.empty()) return;
-    FPDFCanvas.SelectPen(FPen);
+    SelectFigurePen(FPen);
     PDFBeginPath();
     FPDFCanvas.MoveTo(ConvertX(points[0].X), ConvertY(points[0].Y));
     for (std::size_t i = 1; i < points.size(); ++i) FPDFCanvas.LineTo(ConvertX(points[i].X), ConvertY(points[i].Y));
@@ -369,7 +409,7 @@ void TMetaGraphicsPDF::PolyLine(std::span<const TMetaPoint> points) {
 
 void TMetaGraphicsPDF::PolyLineTo(std::span<const TMetaPoint> points) {
     if (points.empty()) return;
-    FPDFCanvas.SelectPen(FPen);
+    SelectFigurePen(FPen);
     PDFBeginPath();
     for (const TMetaPoint& p : points) FPDFCanvas.LineTo(ConvertX(p.X), ConvertY(p.Y));
     if (!FPen.Clear()) FPDFCanvas.ExecuteStroke();
@@ -378,8 +418,8 @@ void TMetaGraphicsPDF::PolyLineTo(std::span<const TMetaPoint> points) {
 
 void TMetaGraphicsPDF::PolyBezier(std::span<const TMetaPoint> points) {
     if (points.empty()) return;
-    FPDFCanvas.SelectPen(FPen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(FPen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     FPDFCanvas.MoveTo(ConvertX(points[0].X), ConvertY(points[0].Y));
     TMetaPoint last = points[0];
@@ -395,8 +435,8 @@ void TMetaGraphicsPDF::PolyBezier(std::span<const TMetaPoint> points) {
 
 void TMetaGraphicsPDF::PolyBezierTo(std::span<const TMetaPoint> points) {
     if (points.size() < 3) return;
-    FPDFCanvas.SelectPen(FPen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(FPen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     TMetaPoint last = FMoveToCache;
     for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
@@ -413,8 +453,8 @@ void TMetaGraphicsPDF::Polygon(std::span<const TMetaPoint> points) {
     if (points.empty() || (FPen.Clear() && FBrush.Clear())) return;
     TMetaPen pen = FPen;
     ResolvePen(pen);
-    FPDFCanvas.SelectPen(pen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(pen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     FPDFCanvas.MoveTo(ConvertX(points[0].X), ConvertY(points[0].Y));
     for (std::size_t i = 1; i < points.size(); ++i) FPDFCanvas.LineTo(ConvertX(points[i].X), ConvertY(points[i].Y));
@@ -424,8 +464,8 @@ void TMetaGraphicsPDF::Polygon(std::span<const TMetaPoint> points) {
 
 void TMetaGraphicsPDF::PolyPolygon(std::span<const TMetaPoint> points, std::span<const std::int32_t> counts) {
     if (points.empty()) return;
-    FPDFCanvas.SelectPen(FPen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(FPen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     std::size_t at = 0;
     for (std::int32_t count : counts) {
@@ -443,8 +483,8 @@ void TMetaGraphicsPDF::PolyPolygon(std::span<const TMetaPoint> points, std::span
 void TMetaGraphicsPDF::DrawBox(const TMetaRect& box, bool round) {
     TMetaPen pen = FPen;
     ResolvePen(pen);
-    FPDFCanvas.SelectPen(pen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(pen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     const TBox b = Ordered(box);
     if (round)
@@ -462,8 +502,8 @@ void TMetaGraphicsPDF::Ellipse(const TMetaRect& box) {
     if (FPen.Clear() && FBrush.Clear()) return;
     TMetaPen pen = FPen;
     ResolvePen(pen);
-    FPDFCanvas.SelectPen(pen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(pen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     const TBox b = Ordered(box);
     FPDFCanvas.Ellipse(ConvertX(b.Left), ConvertY(b.Top), ConvertX(b.Width), ConvertY(b.Height));
@@ -471,8 +511,8 @@ void TMetaGraphicsPDF::Ellipse(const TMetaRect& box) {
 }
 
 void TMetaGraphicsPDF::Chord(const TMetaRect& box, const TMetaPoint& start, const TMetaPoint& end) {
-    FPDFCanvas.SelectPen(FPen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(FPen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     FPDFCanvas.Chord(ConvertX(box.Left), ConvertY(box.Top), ConvertX(box.Right), ConvertY(box.Bottom),
                      ConvertX(start.X), ConvertY(start.Y), ConvertX(end.X), ConvertY(end.Y));
@@ -480,8 +520,8 @@ void TMetaGraphicsPDF::Chord(const TMetaRect& box, const TMetaPoint& start, cons
 }
 
 void TMetaGraphicsPDF::Pie(const TMetaRect& box, const TMetaPoint& start, const TMetaPoint& end) {
-    FPDFCanvas.SelectPen(FPen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(FPen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     FPDFCanvas.Pie(ConvertX(box.Left), ConvertY(box.Top), ConvertX(box.Right), ConvertY(box.Bottom),
                    ConvertX(start.X), ConvertY(start.Y), ConvertX(end.X), ConvertY(end.Y));
@@ -489,8 +529,8 @@ void TMetaGraphicsPDF::Pie(const TMetaRect& box, const TMetaPoint& start, const 
 }
 
 void TMetaGraphicsPDF::Arc(const TMetaRect& box, const TMetaPoint& start, const TMetaPoint& end) {
-    FPDFCanvas.SelectPen(FPen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(FPen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     FPDFCanvas.Arc(ConvertX(box.Left), ConvertY(box.Top), ConvertX(box.Right), ConvertY(box.Bottom),
                    ConvertX(start.X), ConvertY(start.Y), ConvertX(end.X), ConvertY(end.Y), FReference.ArcDirection());
@@ -498,8 +538,8 @@ void TMetaGraphicsPDF::Arc(const TMetaRect& box, const TMetaPoint& start, const 
 }
 
 void TMetaGraphicsPDF::ArcTo(const TMetaRect& box, const TMetaPoint& start, const TMetaPoint& end) {
-    FPDFCanvas.SelectPen(FPen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(FPen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     const TDoubleRect points = FPDFCanvas.ArcTo(ConvertX(box.Left), ConvertY(box.Top), ConvertX(box.Right),
                                                 ConvertY(box.Bottom), ConvertX(start.X), ConvertY(start.Y),
@@ -511,8 +551,8 @@ void TMetaGraphicsPDF::ArcTo(const TMetaRect& box, const TMetaPoint& start, cons
 }
 
 void TMetaGraphicsPDF::AngleArc(const TMetaPoint& centre, std::uint32_t radius, float startAngle, float sweepAngle) {
-    FPDFCanvas.SelectPen(FPen);
-    FPDFCanvas.SelectBrush(FBrush);
+    SelectFigurePen(FPen);
+    SelectFigureBrush(FBrush);
     PDFBeginPath();
     FPDFCanvas.AngleArc(ConvertX(centre.X), ConvertY(centre.Y), ConvertX(radius), std::isfinite(startAngle) ? startAngle : 0.0,
                         std::isfinite(sweepAngle) ? sweepAngle : 0.0);
@@ -521,6 +561,7 @@ void TMetaGraphicsPDF::AngleArc(const TMetaPoint& centre, std::uint32_t radius, 
 
 void TMetaGraphicsPDF::FillRect(const TMetaRect& rect) {
     if (FBrush.Clear()) return;
+    const TOutsidePath outside(FPDFCanvas);
     FPDFCanvas.SelectBrush(FBrush);
     PDFBeginPath();
     const TBox b = Ordered(rect);
@@ -533,6 +574,7 @@ void TMetaGraphicsPDF::PatBlt(const TMetaRect& rect, std::uint32_t rop) {
 }
 
 void TMetaGraphicsPDF::SetPixelColor(const TMetaPoint& point, TColor color) {
+    const TOutsidePath outside(FPDFCanvas);
     TBrush brush;
     brush.Color = color;
     FPDFCanvas.SelectBrush(brush);
@@ -540,7 +582,9 @@ void TMetaGraphicsPDF::SetPixelColor(const TMetaPoint& point, TColor color) {
     FPDFCanvas.ExecuteFill(true);
 }
 
-void TMetaGraphicsPDF::FloodFill(const TMetaPoint&, TColor, std::uint32_t) { FPDFCanvas.ExecuteFill(true); }
+// No flood fill is emulated; and a fill operator without a path of its own
+// would be a fault of the content.
+void TMetaGraphicsPDF::FloodFill(const TMetaPoint&, TColor, std::uint32_t) {}
 
 void TMetaGraphicsPDF::GradientFill(const TMetaRect& rect, TColor startColor, TColor endColor, std::uint32_t mode) {
     const TBox b = Ordered(rect);
@@ -580,20 +624,47 @@ void TMetaGraphicsPDF::StretchDraw(const TMetaRect& rect, platform::TBitmap& bit
 
 // --- Path brackets -------------------------------------------------------------------------------
 
-void TMetaGraphicsPDF::BeginPath() { FPDFCanvas.SetPathOpen(true); }
+void TMetaGraphicsPDF::BeginPath() {
+    // A new bracket replaces a path that was never painted.
+    FPDFCanvas.DiscardPendingPath();
+    FPDFCanvas.SetPathOpen(true);
+    FPDFCanvas.SetSubPathOpen(false);
+}
 
 void TMetaGraphicsPDF::EndPath() {
     FPDFCanvas.SetPathOpen(false);
     FPDFCanvas.SetSubPathOpen(false);
 }
 
-void TMetaGraphicsPDF::CloseFigure() { FPDFCanvas.CloseShape(); }
+void TMetaGraphicsPDF::CloseFigure() {
+    if (FPDFCanvas.PathOpen()) FPDFCanvas.CloseShape();
+}
 
-void TMetaGraphicsPDF::FillPath() { FPDFCanvas.ExecuteFill(FReference.PolyFillMode() == kFillWinding); }
+void TMetaGraphicsPDF::PaintPath(bool fill, bool stroke) {
+    // Painting ends a bracket the metafile left open.
+    if (FPDFCanvas.PathOpen()) EndPath();
+    fill = fill && !FBrush.Clear();
+    stroke = stroke && !FPen.Clear();
+    if (!FPDFCanvas.HasPendingPath()) return;
+    if (!fill && !stroke) {
+        FPDFCanvas.DiscardPendingPath();
+        return;
+    }
+    // The path is painted with the pen and brush of its painting, written before it.
+    if (stroke) FPDFCanvas.SelectPen(FPen);
+    if (fill) FPDFCanvas.SelectBrush(FBrush);
+    FPDFCanvas.WritePendingPath();
+    const bool winding = FReference.PolyFillMode() == kFillWinding;
+    if (fill && stroke) FPDFCanvas.ExecuteStrokeAndFill(winding);
+    else if (fill) FPDFCanvas.ExecuteFill(winding);
+    else FPDFCanvas.ExecuteStroke();
+}
 
-void TMetaGraphicsPDF::StrokePath() { FPDFCanvas.ExecuteStroke(); }
+void TMetaGraphicsPDF::FillPath() { PaintPath(true, false); }
 
-void TMetaGraphicsPDF::StrokeAndFillPath() { FPDFCanvas.ExecuteStrokeAndFill(true); }
+void TMetaGraphicsPDF::StrokePath() { PaintPath(false, true); }
+
+void TMetaGraphicsPDF::StrokeAndFillPath() { PaintPath(true, true); }
 
 // --- Text ------------------------------------------------------------------------------------------
 
@@ -663,6 +734,7 @@ void TMetaGraphicsPDF::TextRect(const TMetaRect& rect, std::int32_t x, std::int3
     TRestore restore{*this, FPen, FBrush, FMoveToCache};
 
     const std::uint32_t flags = FReference.TextFlags();
+    const TOutsidePath outside(FPDFCanvas);
     if (flags & kEtoClipped) {
         const TBox b = Ordered(rect);
         FPDFCanvas.ClipRegion(ConvertX(b.Left), ConvertY(b.Top), ConvertX(b.Width), ConvertY(b.Height));

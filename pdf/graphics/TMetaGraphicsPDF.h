@@ -156,7 +156,6 @@ private:
         TStateKind Kind;
         int Index;         // the canvas's state count inside it
         TView View;        // the view in force inside it
-        bool HoldsClip;    // a clip path was set in it
         int ClipCount;     // skSavedDC: the values SaveDC saved
         bool Clipped;
     };
@@ -181,6 +180,11 @@ private:
     void ClipRects(const std::vector<TMetaRect>& rects, bool winding);
     void ResetClips();
     void ResolvePen(TMetaPen& pen) const;
+    struct TOutsidePath;
+    void SelectFigurePen(const TMetaPen& pen);
+    void SelectFigureBrush(const TMetaBrush& brush);
+    // Fills and strokes the pending path by brush and pen, with the fill rule.
+    void PaintPath(bool fill, bool stroke);
     void DrawBox(const TMetaRect& box, bool round);
 
     TPDFCanvas& FPDFCanvas;

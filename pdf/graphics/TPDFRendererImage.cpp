@@ -14,6 +14,7 @@
 #include "pdf/core/TPDFXref.h"
 #include "pdf/core/TRect.h"
 #include "pdf/graphics/EMetaFileError.h"
+#include "pdf/graphics/MetaFileToBitmap.h"
 #include "pdf/graphics/TMetaFileReader.h"
 #include "pdf/graphics/TMetaGraphicsPDF.h"
 #include "pdf/graphics/TPDFUtilsDrawBorder.h"
@@ -71,10 +72,26 @@ std::string TPDFRendererImage::DescribePicture() const {
 }
 
 platform::TBitmap TPDFRendererImage::GetGraphicAsBitmap() const {
+    const TPicture& picture = FDrawImage->Picture;
+    if (!picture.IsMetafile()) {
+        try {
+            return picture.DecodeBitmap();
+        } catch (const platform::EImageError& e) {
+            throw platform::EImageError(DescribePicture() + ": " + e.what());
+        }
+    }
+    // The metafile stretched onto a bitmap of its size times the quality.
+    const TEnhMetaHeader header = MetaFileHeader();
+    const std::int64_t quality = FPDFSettings->MetafileToBitmapQuality();
+    const std::int64_t width = header.PixelWidth() * quality, height = header.PixelHeight() * quality;
+    if (width == 0 || height == 0) return {};
     try {
-        return FDrawImage->Picture.DecodeBitmap();
+        platform::TBitmap::CheckSize(width, height, "metafile bitmap");
+        return MetaFileToBitmap(picture.Data(), static_cast<int>(width), static_cast<int>(height), kWhite);
     } catch (const platform::EImageError& e) {
         throw platform::EImageError(DescribePicture() + ": " + e.what());
+    } catch (const EMetaFileError& e) {
+        throw EMetaFileError(DescribePicture() + ": " + e.what());
     }
 }
 
@@ -112,7 +129,7 @@ void TPDFRendererImage::RenderToPDF() {
     if (vector)
         CreateMetaFile(pictureWidth, pictureHeight);
     else
-        CreateImage(bitmap);
+        CreateImage(bitmap, pictureWidth, pictureHeight);
     canvas.RestoreGraphicsState();
     canvas.InitialGraphicsState();
     canvas.SavePageHeight(pageHeight);
@@ -215,7 +232,7 @@ void TPDFRendererImage::ProcessImage(int pictureWidth, int pictureHeight) {
     }
 }
 
-void TPDFRendererImage::CreateImage(platform::TBitmap& bitmap) {
+void TPDFRendererImage::CreateImage(platform::TBitmap& bitmap, int pictureWidth, int pictureHeight) {
     if (!FPDFXRef) throw EPDFError("TPDFRendererImage: no object table");
     const TDrawImage& image = *FDrawImage;
     TPDFImageManager& images = FPDFXRef->PDFImageManager();
@@ -237,7 +254,7 @@ void TPDFRendererImage::CreateImage(platform::TBitmap& bitmap) {
         record->ImageName = (image.ImageName.empty() ? std::string("Image") : PDFName(image.ImageName)) +
                             std::to_string(record->ReferenceNumber);
     }
-    ProcessImage(bitmap.Width(), bitmap.Height());
+    ProcessImage(pictureWidth, pictureHeight);
     RenderImage(bitmap, *record);
     images.AddImage(std::move(record));
 }

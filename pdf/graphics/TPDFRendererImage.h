@@ -46,7 +46,9 @@ public:
     // The placement of a picture of that pixel size in the command's box.
     void ProcessImage(int pictureWidth, int pictureHeight);
     // The raster path: the image record, the XObject on first use, the "Do".
-    void CreateImage(platform::TBitmap& bitmap);
+    // The raster path for a picture of that pixel size (a metafile's bitmap
+    // is larger by the bitmap quality).
+    void CreateImage(platform::TBitmap& bitmap, int pictureWidth, int pictureHeight);
     // The vector path: the metafile replayed into the page, placed as a
     // picture of that pixel size.
     void CreateMetaFile(int pictureWidth, int pictureHeight);
@@ -59,7 +61,8 @@ public:
     std::string DescribePicture() const;
 
 private:
-    // The picture decoded; raises EImageError with the picture named.
+    // The picture decoded, a metafile painted at MetafileToBitmapQuality
+    // times its size; raises EImageError or EMetaFileError with the picture named.
     platform::TBitmap GetGraphicAsBitmap() const;
     // Raises EMetaFileError with the picture named when it has no header.
     TEnhMetaHeader MetaFileHeader() const;

@@ -57,6 +57,7 @@ void TPDFCanvas::Clear() {
     FPageHeightStack.resize(1, 0.0);
     FPageHeightPos = 1;
     FTransformModified = false;
+    FPendingPath.clear();
 }
 
 bool TPDFCanvas::UsableScale(double scale) {
@@ -88,6 +89,22 @@ void TPDFCanvas::WriteMem(std::string_view text) {
     TPDFUtils::WriteCP1252Mem(*FContentStream, ToContentBytes(text));
 }
 
+void TPDFCanvas::WritePathLine(std::string_view text) {
+    if (!FPathOpen) {
+        WriteLine(text);
+        return;
+    }
+    FPendingPath += ToContentBytes(text);
+    FPendingPath += "\r\n";
+}
+
+void TPDFCanvas::WritePendingPath() {
+    if (FPendingPath.empty()) return;
+    if (!FContentStream) throw EPDFError("content canvas: no content stream to write to");
+    FContentStream->Write(FPendingPath);
+    FPendingPath.clear();
+}
+
 void TPDFCanvas::Comment(std::string_view text) {
     std::string line = "%";
     line += text;
@@ -97,30 +114,30 @@ void TPDFCanvas::Comment(std::string_view text) {
 // --- Path construction --------------------------------------------------------
 
 void TPDFCanvas::MoveTo(double x, double y) {
-    WriteLine(ExtToStr(x) + " " + ExtToStr(FlipY(y)) + " m");
+    WritePathLine(ExtToStr(x) + " " + ExtToStr(FlipY(y)) + " m");
     if (FPathOpen && !FSubPathOpen) FSubPathOpen = true;
 }
 
-void TPDFCanvas::LineTo(double x, double y) { WriteLine(ExtToStr(x) + " " + ExtToStr(FlipY(y)) + " l"); }
+void TPDFCanvas::LineTo(double x, double y) { WritePathLine(ExtToStr(x) + " " + ExtToStr(FlipY(y)) + " l"); }
 
 void TPDFCanvas::BezierCurve(double x1, double y1, double x2, double y2, double x3, double y3) {
-    WriteLine(ExtToStr(x1) + " " + ExtToStr(FlipY(y1)) + " " + ExtToStr(x2) + " " + ExtToStr(FlipY(y2)) + " " +
+    WritePathLine(ExtToStr(x1) + " " + ExtToStr(FlipY(y1)) + " " + ExtToStr(x2) + " " + ExtToStr(FlipY(y2)) + " " +
               ExtToStr(x3) + " " + ExtToStr(FlipY(y3)) + " c");
 }
 
 void TPDFCanvas::BezierCurve(double x2, double y2, double x3, double y3) {
-    WriteLine(ExtToStr(x2) + " " + ExtToStr(FlipY(y2)) + " " + ExtToStr(x3) + " " + ExtToStr(FlipY(y3)) + " v");
+    WritePathLine(ExtToStr(x2) + " " + ExtToStr(FlipY(y2)) + " " + ExtToStr(x3) + " " + ExtToStr(FlipY(y3)) + " v");
 }
 
 void TPDFCanvas::Rectangle(double x, double y, double w, double h) {
-    WriteLine(ExtToStr(x) + " " + ExtToStr(GetPageHeight() - (y + h)) + " " + ExtToStr(w) + " " + ExtToStr(h) +
+    WritePathLine(ExtToStr(x) + " " + ExtToStr(GetPageHeight() - (y + h)) + " " + ExtToStr(w) + " " + ExtToStr(h) +
               " re");
 }
 
 void TPDFCanvas::ClipRegion(double left, double top, double w, double h) { Rectangle(left, top, w, h); }
 
 void TPDFCanvas::CloseShape() {
-    WriteLine("h");
+    WritePathLine("h");
     FSubPathOpen = false;
 }
 

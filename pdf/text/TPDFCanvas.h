@@ -70,9 +70,16 @@ public:
     bool GlyphInput() const { return FGlyphInput; }
     void SetGlyphInput(bool v) { FGlyphInput = v; }
     int GraphicsStateIndex() const { return FGraphicsStateIndex; }
-    // A metafile path bracket is open: painting and clipping write nothing.
+    // A metafile path bracket is open: painting and clipping write nothing,
+    // and path construction is kept back as the pending path, so that the
+    // colours of its painting can be written before it.
     bool PathOpen() const { return FPathOpen; }
     void SetPathOpen(bool v) { FPathOpen = v; }
+    // Writes the pending path (before its painting or clipping operator).
+    void WritePendingPath();
+    // Drops it: a path that is never painted, or a new bracket.
+    void DiscardPendingPath() { FPendingPath.clear(); }
+    bool HasPendingPath() const { return !FPendingPath.empty(); }
     bool SubPathOpen() const { return FSubPathOpen; }
     void SetSubPathOpen(bool v) { FSubPathOpen = v; }
     const TFont& CurrentFont() const { return FCurrentFont; }
@@ -316,6 +323,8 @@ public:
 protected:
     // Page y of a y-down value.
     double FlipY(double y) const { return GetPageHeight() - y; }
+    // A line of path construction: to the pending path while a bracket is open.
+    void WritePathLine(std::string_view text);
     std::string ToContentBytes(std::string_view text) const;
 
     platform::TMemoryStream* FContentStream = nullptr;
@@ -329,6 +338,7 @@ protected:
     int FPageHeightPos = 0;
     bool FPathOpen = false;
     bool FSubPathOpen = false;
+    std::string FPendingPath;
     int FGraphicsStateIndex = 0;
     // Page-height stack position before each open q.
     std::vector<int> FStatePageHeightPos;

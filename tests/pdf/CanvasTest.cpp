@@ -92,7 +92,7 @@ TEST_F(CanvasTest, PathOperatorsFlipYWithThePageHeight) {
               (Lines{"S", "f", "f*", "B", "B*"}));
 }
 
-TEST_F(CanvasTest, OpenPathBracketSuppressesPaintingButNotConstruction) {
+TEST_F(CanvasTest, OpenPathBracketSuppressesPaintingAndKeepsConstructionPending) {
     FCanvas.SetPathOpen(true);
     EXPECT_EQ(LinesOf([&] {
                   FCanvas.ExecuteFill();
@@ -103,13 +103,27 @@ TEST_F(CanvasTest, OpenPathBracketSuppressesPaintingButNotConstruction) {
               }),
               Lines{});
     EXPECT_FALSE(FCanvas.SubPathOpen());
-    EXPECT_EQ(LinesOf([&] { FCanvas.MoveTo(0, 0); }), Lines{"0.0 842.0 m"});
+    // Construction waits as the pending path, so that the painting's colours can go first.
+    EXPECT_EQ(LinesOf([&] { FCanvas.MoveTo(0, 0); }), Lines{});
     EXPECT_TRUE(FCanvas.SubPathOpen());
-    EXPECT_EQ(LinesOf([&] { FCanvas.CloseShape(); }), Lines{"h"});
+    EXPECT_EQ(LinesOf([&] { FCanvas.CloseShape(); }), Lines{});
     EXPECT_FALSE(FCanvas.SubPathOpen());
+    EXPECT_EQ(LinesOf([&] { FCanvas.SelectBrush(TBrush{}); }), Lines{"1.0 1.0 1.0 rg"});
     FCanvas.SetPathOpen(false);
+    EXPECT_TRUE(FCanvas.HasPendingPath());
+    EXPECT_EQ(LinesOf([&] { FCanvas.WritePendingPath(); FCanvas.ExecuteFill(); }),
+              (Lines{"0.0 842.0 m", "h", "f"}));
+    EXPECT_FALSE(FCanvas.HasPendingPath());
     EXPECT_EQ(LinesOf([&] { FCanvas.MoveTo(0, 0); }), Lines{"0.0 842.0 m"});
     EXPECT_FALSE(FCanvas.SubPathOpen()) << "sub-paths are tracked only inside a bracket";
+    // A path never painted is dropped, and never outlives the command.
+    FCanvas.SetPathOpen(true);
+    FCanvas.LineTo(1, 1);
+    FCanvas.DiscardPendingPath();
+    FCanvas.LineTo(2, 2);
+    FCanvas.Clear();
+    EXPECT_FALSE(FCanvas.HasPendingPath());
+    FCanvas.SetPathOpen(false);
 }
 
 TEST_F(CanvasTest, ExtraRestoreIsIgnoredAndEveryQRestoresTheFlip) {

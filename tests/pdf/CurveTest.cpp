@@ -162,7 +162,11 @@ TEST_F(CurveTest, CalcArcWritesNothingAndArcInsideAPathBracketContinuesThePath) 
     EXPECT_EQ(LinesOf([&] { calc = FCanvas.CalcArc(0, 0, 100, 60, 100, 0, 0, 0, 1); }), Lines{});
     TDoubleRect drawn;
     FCanvas.SetPathOpen(true);
-    auto ops = OpsOf([&] { drawn = FCanvas.Arc(0, 0, 100, 60, 100, 0, 0, 0, 1); });
+    auto ops = OpsOf([&] {
+        drawn = FCanvas.Arc(0, 0, 100, 60, 100, 0, 0, 0, 1);
+        FCanvas.SetPathOpen(false);
+        FCanvas.WritePendingPath();
+    });
     EXPECT_EQ(calc, drawn);
     ASSERT_FALSE(ops.empty());
     EXPECT_EQ(ops.front().Op, "c") << "no move inside an open path bracket";

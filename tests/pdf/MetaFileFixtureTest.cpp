@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "pdf/core/TDrawImage.h"
 #include "pdf/graphics/MetaFileToBitmap.h"
 #include "pdf/graphics/TEnhMetaHeader.h"
 #include "platform/Stream.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/graphics/TBitmap.h"
+#include "support/ImageJob.h"
 #include "support/PageHarness.h"
 #include "support/TestSupport.h"
 
@@ -126,4 +128,45 @@ TEST(MetaFileFixtures, TheComparisonSeesAMissingOrMisplacedShape) {
     for (int y = 0; y < reference.Height(); ++y)
         for (int x = 0; x < reference.Width(); ++x) moved.SetPixel(x, y, reference.Pixel(std::max(x - 5, 0), y));
     EXPECT_FALSE(Close(moved, reference, 0.03, 6));
+}
+
+TEST(MetaFileFixtures, ThePDFReplayShowsTheSamePictureAndItsText) {
+    // The picture's corner on the page: half an inch, a whole pixel at 96 dpi.
+    constexpr int kCorner = 48;
+    for (const TFixture& f : kFixtures) {
+        SCOPED_TRACE(f.Name);
+        const std::string emf = platform::ReadFileBytes(Fixture(std::string(f.Name) + ".emf"));
+        const TEnhMetaHeader header = TEnhMetaHeader::Read(emf);
+        const int width = header.PixelWidth(), height = header.PixelHeight();
+        TTempDir dir;
+        TImageJob job;
+        // The pictures' bitmaps exactly as they are, not as JPEG data.
+        job.Settings.SetUseJPEGCompression(false);
+        // Stretched into a box of its own pixel size: replayed at exactly that size.
+        auto image = MakeImage(emf, kCorner * 25.4 / 96, kCorner * 25.4 / 96, width * 25.4 / 96, height * 25.4 / 96,
+                               f.Name);
+        image->Stretch = true;
+        job.Add(std::move(image));
+        job.Print(dir.File("fixture.pdf"));
+        EXPECT_PDF_VALID(dir.File("fixture.pdf"));
+        EXPECT_PDF_DRAWS_CLEANLY(dir.File("fixture.pdf"));
+        const std::string text = PdfToText(dir.File("fixture.pdf"));
+        for (std::string words = f.Text; !words.empty();) {
+            const std::size_t bar = words.find('|');
+            const std::string word = words.substr(0, bar);
+            EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+            words = bar == std::string::npos ? "" : words.substr(bar + 1);
+        }
+        const TRaster page = Rasterise(dir.File("fixture.pdf"), 96, dir.Path());
+        const platform::TBitmap replayed = platform::TBitmap::FromPixels(
+            width, height, page.Rgb.data() + (std::size_t(kCorner) * std::size_t(page.Width) + kCorner) * 3,
+            std::ptrdiff_t(page.Width) * 3, platform::TPixelLayout::plRGB24);
+        // Poppler rasterises glyphs and edges its own way (an image covers
+        // every pixel it touches): a little more apart.
+        EXPECT_TRUE(Close(replayed, Painted(f, width, height), 0.06, 8));
+        const platform::TBitmap reference = Reference(f);
+        ASSERT_EQ(reference.Width(), width);
+        ASSERT_EQ(reference.Height(), height);
+        EXPECT_TRUE(Close(replayed, reference, 0.06, 8));
+    }
 }

@@ -289,6 +289,87 @@ TEST(MetaFileReplay, APathBracketIsFilledOnceWithTheEvenOddRuleInTheReaders) {
     EXPECT_STREQ(at(85, 85), "white") << "inside both: even-odd leaves it out";
 }
 
+TEST(MetaFileReplay, AsBitmapsMetafilesArePaintedAtTheQualityAndPlacedAtTheirOwnSize) {
+    // 400 x 200 device pixels at 4 per millimetre: a picture of 378 x 189 screen pixels.
+    TMetaFileWriter w = Writer();
+    w.SelectObject(w.CreateBrush(kBsSolid, 0xFF0000));
+    w.Rectangle({0, 0, 200, 100});
+    const std::string emf = w.Finish();
+    struct TCase {
+        const char* Name;
+        bool Settings, Command;
+        int Quality;
+    } cases[] = {{"settings", true, false, 3}, {"command", false, true, 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        TImageJob job;
+        job.Settings.SetExportMetaFileAsBitmap(c.Settings);
+        job.Settings.SetMetafileToBitmapQuality(c.Quality);
+        job.Settings.SetUseJPEGCompression(false);
+        auto image = MakeImage(emf, 20, 30, 150, 80, "Drawing");
+        image->ExportMetafileAsBitmap = c.Command;
+        job.Add(std::move(image));
+        job.Print(dir.File("bitmap.pdf"));
+        EXPECT_PDF_VALID(dir.File("bitmap.pdf"));
+        EXPECT_EQ(PdfToText(dir.File("bitmap.pdf")).find_first_not_of(" \n\f"), std::string::npos) << "no text";
+        const auto list = PdfImagesList(dir.File("bitmap.pdf"));
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].Width, 378 * c.Quality);
+        EXPECT_EQ(list[0].Height, 189 * c.Quality);
+        // Blue in the rectangle's half, white beyond it, at the picture's own size.
+        TRaster raster = Rasterise(dir.File("bitmap.pdf"), 72, dir.Path());
+        int r, g, b;
+        raster.At(MmPt(20 + 20), MmPt(30 + 10), r, g, b);
+        EXPECT_GT(b, 200);
+        EXPECT_LT(r, 60);
+        raster.At(MmPt(20 + 90), MmPt(30 + 40), r, g, b);
+        EXPECT_GT(r + g + b, 3 * 250) << "white, give or take the reader's resampling";
+    }
+}
+
+TEST(MetaFileReplay, RichTextAsABitmapIsItsMetafilePaintedAtTheQuality) {
+    TMetaFileWriter w = Writer();
+    w.SelectObject(w.CreateBrush(kBsSolid, 0xFF0000));
+    w.Rectangle({0, 0, 200, 100});
+    const std::string emf = w.Finish();
+    // Quality 1: the command painted into its box (50 x 20 mm, 189 x 76
+    // pixels); otherwise the metafile at its own size times the quality.
+    struct {
+        int Quality, Width, Height;
+    } cases[] = {{1, 189, 76}, {2, 756, 378}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Quality);
+        TTempDir dir;
+        TImageJob job;
+        job.Settings.SetMetafileToBitmapQuality(c.Quality);
+        job.Settings.SetExportRTFAsBitmap(true);
+        job.Settings.SetUseJPEGCompression(false);
+        job.Settings.SetScaleImages(false);  // which would shrink the bitmap to the box
+        auto rich = std::make_unique<TDrawRichText>();
+        rich->Left = Mm(10);
+        rich->Top = Mm(10);
+        rich->Width = Mm(50);
+        rich->Height = Mm(20);
+        rich->MetaFile.LoadFromBytes(emf);
+        job.Add(std::move(rich));
+        job.Print(dir.File("rich.pdf"));
+        EXPECT_PDF_VALID(dir.File("rich.pdf"));
+        EXPECT_EQ(PdfToText(dir.File("rich.pdf")).find_first_not_of(" \n\f"), std::string::npos) << "no text";
+        const auto list = PdfImagesList(dir.File("rich.pdf"));
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].Width, c.Width);
+        EXPECT_EQ(list[0].Height, c.Height);
+        // Stretched into the box either way: the rectangle fills its left half.
+        TRaster raster = Rasterise(dir.File("rich.pdf"), 72, dir.Path());
+        int r, g, b;
+        raster.At(MmPt(10 + 10), MmPt(10 + 5), r, g, b);
+        EXPECT_GT(b, 200);
+        raster.At(MmPt(10 + 40), MmPt(10 + 15), r, g, b);
+        EXPECT_GT(r + g + b, 3 * 250) << "white, give or take the reader's resampling";
+    }
+}
+
 TEST(MetaFileReplay, GlyphIndexTextIsReadBackAsItsCharacters) {
     // "Preço" as Liberation Sans glyph indices, with glyphs 10 and 13 (the
     // apostrophe and the asterisk, not a line break) after its second letter.

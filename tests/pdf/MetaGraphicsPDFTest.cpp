@@ -117,25 +117,68 @@ TEST_F(MetaGraphicsPDF, ALineOutsideAPathBracketIsMoveLineStrokeFromTheLastMoveT
     EXPECT_EQ(Meta().MoveToCache(), (TMetaPoint{30, 0}));
 }
 
-TEST_F(MetaGraphicsPDF, APathBracketBuildsFiguresAndPaintsOnceWithTheFillRule) {
-    const Lines figures = LinesOf([&] {
+TEST_F(MetaGraphicsPDF, APathBracketIsPaintedOnceWithTheObjectsAndTheFillRuleOfItsPainting) {
+    auto bracket = [&] {
         Meta().BeginPath();
         Meta().Rectangle({0, 0, 40, 20});
         Meta().Ellipse({0, 0, 40, 20});
         Meta().EndPath();
-    });
-    // Colours and segments, no painting operator, and only the first figure
-    // starts at the current position.
-    EXPECT_EQ(figures.at(4), "0.0 200.0 m");
-    EXPECT_EQ(figures.at(5), "0.0 185.0 30.0 15.0 re");
-    EXPECT_EQ(CountSuffix(figures, " m"), 2u) << "the move of the bracket and the ellipse's own";
-    EXPECT_EQ(CountSuffix(figures, " c"), 4u);
-    for (const char* op : {"S", "f", "f*", "B", "B*", "n"}) EXPECT_FALSE(Has(figures, op)) << op;
-    EXPECT_EQ(LinesOf([&] { Meta().FillPath(); }), Lines{"f*"}) << "alternate filling is even-odd";
+    };
+    // Nothing is written while the path is built: its colours come first.
+    EXPECT_EQ(LinesOf(bracket), Lines{});
+    Meta().GetBrush().Color = kBlue;
+    const Lines filled = LinesOf([&] { Meta().FillPath(); });
+    ASSERT_EQ(filled.size(), 9u);
+    EXPECT_EQ(filled[0], "0.0 0.0 1.0 rg") << "the brush of the painting";
+    // Only the first figure starts at the current position.
+    EXPECT_EQ(filled[1], "0.0 200.0 m");
+    EXPECT_EQ(filled[2], "0.0 185.0 30.0 15.0 re");
+    EXPECT_EQ(filled[3], "15.0 200.0 m") << "the ellipse's own start";
+    EXPECT_EQ(filled[8], "f*") << "alternate filling is even-odd";
+    EXPECT_EQ(LinesOf([&] { Meta().FillPath(); }), Lines{}) << "painted once";
     Meta().SetPolyFillMode(kFillWinding);
-    EXPECT_EQ(LinesOf([&] { Meta().FillPath(); }), Lines{"f"});
-    EXPECT_EQ(LinesOf([&] { Meta().StrokeAndFillPath(); }), Lines{"B"});
-    EXPECT_EQ(LinesOf([&] { Meta().StrokePath(); }), Lines{"S"});
+    bracket();
+    EXPECT_EQ(LinesOf([&] { Meta().FillPath(); }).back(), "f");
+    bracket();
+    const Lines both = LinesOf([&] { Meta().StrokeAndFillPath(); });
+    EXPECT_EQ(Lines(both.begin(), both.begin() + 4), (Lines{kBlackPen[0], kBlackPen[1], kBlackPen[2], "0.0 0.0 1.0 rg"}));
+    EXPECT_EQ(both.back(), "B");
+    bracket();
+    EXPECT_EQ(LinesOf([&] { Meta().StrokePath(); }).back(), "S");
+    // Without a brush a fill paints nothing, and the path is gone.
+    bracket();
+    Meta().GetBrush().Style = bsClear;
+    EXPECT_EQ(LinesOf([&] { Meta().FillPath(); }), Lines{});
+    Meta().GetBrush().Style = bsSolid;
+    EXPECT_EQ(LinesOf([&] { Meta().FillPath(); }), Lines{});
+    // A line inside a bracket is path whatever the pen, and a bracket left
+    // open ends with the replay, so the page's next commands paint.
+    Meta().GetPen().Style = psClear;
+    Meta().BeginPath();
+    Meta().LineTo(10, 10);
+    Meta().EndPath();
+    EXPECT_EQ(LinesOf([&] { Meta().FillPath(); }).at(2), "7.5 192.5 l");
+    Meta().BeginPath();
+    FMetaGraphics.reset();
+    EXPECT_FALSE(FCanvas.PathOpen());
+    EXPECT_FALSE(FCanvas.HasPendingPath());
+}
+
+TEST_F(MetaGraphicsPDF, AClipPathIsAClipOfItsOwnWithThePathsFillRule) {
+    Meta().BeginPath();
+    Meta().Rectangle({0, 0, 40, 20});
+    Meta().EndPath();
+    EXPECT_EQ(LinesOf([&] { Meta().SelectClipPath(kRgnCopy); }),
+              (Lines{"q", "0.0 200.0 m", "0.0 185.0 30.0 15.0 re", "W*", "n"}));
+    EXPECT_EQ(Meta().ClipCount(), 1);
+    // A copy replaces it; the winding fill rule clips non-zero.
+    Meta().SetPolyFillMode(kFillWinding);
+    Meta().BeginPath();
+    Meta().Rectangle({0, 0, 20, 20});
+    Meta().EndPath();
+    EXPECT_EQ(LinesOf([&] { Meta().SelectClipPath(kRgnCopy); }),
+              (Lines{"Q", "q", "0.0 200.0 m", "0.0 185.0 15.0 15.0 re", "W", "n"}));
+    EXPECT_EQ(LinesOf([&] { Meta().SelectClipPath(kRgnAnd); }), Lines{}) << "no path pending";
 }
 
 TEST_F(MetaGraphicsPDF, PolygonWithAClearPenIsFilledInTheBrushColourAndNotStroked) {
