@@ -205,6 +205,7 @@ void TPDFDevice::EndJob() {
     if (xref.FormPDF()) {
         auto form = std::make_unique<TPDFForm>();
         form->PDFXRef = FPDFXRef.get();
+        form->PDFA = FPDFSettings->PDFA();
         FPDFForm = xref.Add(std::move(form));
     }
 

@@ -1,8 +1,12 @@
 #include "pdf/core/TPDFObject.h"
 
 #include "pdf/core/EPDFError.h"
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/core/TPDFUtilsWrite.h"
 #include "platform/Stream.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Unicode.h"
 
 namespace pdf {
 
@@ -31,6 +35,19 @@ void TPDFObject::WriteMSMem(platform::TMemoryStream& stream, std::string_view te
 }
 
 std::string TPDFObject::ExtToStr(double value) { return TPDFUtils::ExtToStr(value); }
+
+std::string TPDFObject::HexTextString(const std::string& text) const {
+    const bool unicode = platform::HasCharAbove(text, 0xFF);
+    if (FEncryptionKey.empty() && unicode) return "FEFF" + TPDFUtils::BytesToHex(platform::Utf8ToUtf16BE(text), true);
+    return HexByteString(unicode ? "\xFE\xFF" + platform::Utf8ToUtf16BE(text) : platform::ToAnsi(text));
+}
+
+std::string TPDFObject::HexByteString(std::string_view bytes) const {
+    if (bytes.empty()) return std::string();
+    if (FEncryptionKey.empty()) return TPDFUtils::BytesToHex(bytes);
+    const std::string key = TPDFUtils::HashKey(FEncryptionKey, FReferenceNumber, FEncryptionType, FKeyLength, 0);
+    return TPDFUtils::BytesToHex(TPDFUtils::Encrypt(key, bytes, FEncryptionType));
+}
 
 void TPDFObject::WriteMSFlateStreamObject(platform::TMemoryStream& s, int objectNumber, std::string_view data) {
     WriteMSLine(s, std::to_string(objectNumber) + " 0 obj");

@@ -48,6 +48,14 @@ public:
     static void WriteMSLine(platform::TMemoryStream& stream, std::string_view text);
     static void WriteMSMem(platform::TMemoryStream& stream, std::string_view text);
     static std::string ExtToStr(double value);
+    // A text string's hexadecimal digits: UTF-16BE after FEFF (upper-case
+    // digits) when a character lies above U+00FF, else code-page bytes; with a
+    // document key those same bytes encrypted under this object's number
+    // (lower-case digits), so that a reader decrypts what an unencrypted file holds.
+    std::string HexTextString(const std::string& text) const;
+    // Bytes as lower-case hexadecimal digits, encrypted under this object's
+    // number when the document has a key. Empty bytes stay empty.
+    std::string HexByteString(std::string_view bytes) const;
     // Writes "n 0 obj" with a Flate stream of the given (already compressed and
     // encrypted) data into the memory stream, its length patched in.
     static void WriteMSFlateStreamObject(platform::TMemoryStream& stream, int objectNumber, std::string_view data);

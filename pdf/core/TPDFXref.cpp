@@ -72,6 +72,10 @@ void TPDFXref::Clear() {
     while (!FPDFObjectList.empty()) FPDFObjectList.pop_back();
     FPDFFontManager->Clear();
     FPDFImageManager->Clear();
+    FJobNotes.clear();
+    // The next file of a split report starts without form fields of its own.
+    FFormPDF = false;
+    FSigPDF = false;
 }
 
 }  // namespace pdf

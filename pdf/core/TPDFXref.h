@@ -58,14 +58,19 @@ public:
     // The position as ten decimal digits with leading zeros.
     static std::string GenerateByteOffset(std::int64_t position);
 
-    // Frees every object (last to first) and empties the registers; the page
-    // count and the key stay.
+    // Frees every object (last to first), empties the registers and the
+    // notes and clears the form flags; the page count and the key stay.
     void Clear();
 
     bool FormPDF() const { return FFormPDF; }
     void SetFormPDF(bool v) { FFormPDF = v; }
     bool SigPDF() const { return FSigPDF; }
     void SetSigPDF(bool v) { FSigPDF = v; }
+
+    // What the file leaves out of the job's pages (a link that cannot be
+    // written), one line each, for the job's log. Cleared with the table.
+    void AddJobNote(std::string note) { FJobNotes.push_back(std::move(note)); }
+    const std::vector<std::string>& JobNotes() const { return FJobNotes; }
 
     TPDFImageManager& PDFImageManager() { return *FPDFImageManager; }
     TPDFFontManager& PDFFontManager() { return *FPDFFontManager; }
@@ -87,6 +92,7 @@ private:
     int FPageCount = 0;
     bool FFormPDF = false;
     bool FSigPDF = false;
+    std::vector<std::string> FJobNotes;
 };
 
 }  // namespace pdf

@@ -6,6 +6,7 @@
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TDrawImage.h"
+#include "pdf/core/TPDFAction.h"
 #include "pdf/core/TPDFImage.h"
 #include "pdf/core/TPDFRendererManager.h"
 #include "pdf/core/TPDFSettings.h"
@@ -17,6 +18,7 @@
 #include "pdf/graphics/MetaFileToBitmap.h"
 #include "pdf/graphics/TMetaFileReader.h"
 #include "pdf/graphics/TMetaGraphicsPDF.h"
+#include "pdf/graphics/TPDFActionUtils.h"
 #include "pdf/graphics/TPDFUtilsDrawBorder.h"
 #include "pdf/text/TPDFCanvas.h"
 #include "platform/Screen.h"
@@ -188,9 +190,10 @@ void TPDFRendererImage::CreateMetaFile(int pictureWidth, int pictureHeight) {
     canvas.Comment("End Metafile");
 }
 
-// Link annotations belong to the link and form-field renderers; until they
-// are part of the writer a picture's link is not written.
-void TPDFRendererImage::CreateAction() {}
+void TPDFRendererImage::CreateAction() {
+    if (std::unique_ptr<TPDFAction> action = TPDFActionUtils::CreateAction(*FDrawImage, *this))
+        FPDFXRef->AddObject(std::move(action));
+}
 
 void TPDFRendererImage::ClipImage() {
     const TDrawImage& image = *FDrawImage;

@@ -296,6 +296,12 @@ public:
     void JustifyText(double x, double y, std::string_view text, const std::vector<int>& spacing, int alignFlag);
     void SelectRotation(int angle, double x, double y);
     void AddCharacters(std::string_view text);
+    // Text in a font of that name is written in the reader's standard Type 1
+    // font of the name (form check boxes use ZapfDingbats): no embedding, the
+    // text's bytes are the font's own codes. Registered in the job when first
+    // written. The list outlives Clear.
+    void AddType1Font(const std::string& name);
+    bool IsType1Font(const std::string& name) const;
 
     // --- UTF-16 and glyph-index text (TPDFCanvasGlyphs.cpp) ----------------
     // UTF-16 text, as metafiles carry it: characters, or while GlyphInput is
@@ -364,6 +370,8 @@ protected:
     // --- Text state (TPDFCanvasText.cpp) -------------------------------------
     // Ascent in points of the font as resolved for the text.
     double ResolveCurrentFont(std::string_view text);
+    // WriteFont for a font of the Type 1 list.
+    void WriteType1Font();
     TPDFFontResolver FFontResolver;
     // The font as the caller gave it: resolution may rename it or clear its style.
     TFont FSelectedFont;
@@ -371,6 +379,7 @@ protected:
     // Stroke width of simulated bold in force in the open text object; 0 when filled only.
     double FBoldStrokeWidth = 0.0;
     double FExtraBoldWidth = 0.0;
+    std::vector<std::string> FType1FontList;
 };
 
 }  // namespace pdf

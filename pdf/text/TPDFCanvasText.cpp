@@ -12,9 +12,11 @@
 #include "pdf/text/TPDFCanvas.h"
 #include "pdf/text/TPDFUtilsCanvas.h"
 #include "pdf/text/fonts/TPDFFontManager.h"
+#include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
 #include "platform/fonts/FontConstants.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Unicode.h"
 
 namespace pdf {
@@ -71,6 +73,12 @@ double TPDFCanvas::ResolveCurrentFont(std::string_view text) {
     // Always start from the font as given, so a second resolution of the same
     // font still sees the style that must be simulated.
     FCurrentFont = FSelectedFont;
+    if (IsType1Font(FCurrentFont.Name)) {
+        FCurrentFontName = FCurrentFont.Name;
+        FCurrentFontStylizable = true;
+        return TPDFUtils::PixelsToPoints(TPDFUtils::PopulateTextMetric(FCurrentFont, *FGraphicsCanvas).tmAscent,
+                                         FGraphicsCanvas->PixelsPerInch());
+    }
     TPDFResolvedFont resolved = FFontResolver.ResolveFont(FCurrentFont, text, *FPDFSettings, *FPDFXRef, *FGraphicsCanvas);
     FCurrentFontName = resolved.RawFontName;
     FCurrentFontStylizable = resolved.Stylizable;
@@ -83,6 +91,10 @@ void TPDFCanvas::WriteFont(const TFont& font, std::string_view text) {
         FCurrentFontStyle = font.Style;
     }
     FCurrentFont = FSelectedFont;
+    if (IsType1Font(FCurrentFont.Name)) {
+        WriteType1Font();
+        return;
+    }
     TPDFResolvedFont resolved = FFontResolver.ResolveFont(FCurrentFont, text, *FPDFSettings, *FPDFXRef, *FGraphicsCanvas);
     FCurrentFontName = resolved.RawFontName;
     FCurrentFontStylizable = resolved.Stylizable;
@@ -92,6 +104,30 @@ void TPDFCanvas::WriteFont(const TFont& font, std::string_view text) {
     BeginText();
     WriteLine("/" + resolved.FontName + " " + std::to_string(std::abs(FCurrentFont.Size)) + " Tf");
     FFontResolver.RegisterFont(FCurrentFont, resolved, *FPDFSettings, *FPDFXRef);
+}
+
+void TPDFCanvas::AddType1Font(const std::string& name) {
+    if (!IsType1Font(name)) FType1FontList.push_back(name);
+}
+
+bool TPDFCanvas::IsType1Font(const std::string& name) const {
+    for (const std::string& entry : FType1FontList)
+        if (entry == name) return true;
+    return false;
+}
+
+void TPDFCanvas::WriteType1Font() {
+    if (!FPDFSettings || !FPDFXRef || !FGraphicsCanvas)
+        throw EPDFError("TPDFCanvas: text needs settings, an object table and a measuring canvas");
+    // Measured with the installed face that stands in for the reader's font.
+    const platform::TTextMetric metrics = TPDFUtils::PopulateTextMetric(FCurrentFont, *FGraphicsCanvas);
+    FTextHeight = TPDFUtils::PixelsToPoints(metrics.tmAscent, FGraphicsCanvas->PixelsPerInch());
+    FCurrentFontName = FCurrentFont.Name;
+    FCurrentFontStylizable = true;
+    TPDFFont* font = FFontResolver.AddType1Font(FCurrentFont.Name, FCurrentFont, *FPDFSettings, *FPDFXRef);
+    WriteLine(TPDFUtils::ConvertRGB(FCurrentFont.Color) + " rg");
+    BeginText();
+    WriteLine("/" + font->FontName() + " " + std::to_string(std::abs(FCurrentFont.Size)) + " Tf");
 }
 
 void TPDFCanvas::TextPos(double left, double bottom) {
@@ -116,7 +152,11 @@ void TPDFCanvas::WriteCustomText(std::string_view text, bool isMemo) {
     if (!FContentStream) throw EPDFError("TPDFCanvas: no content stream to write to");
     // The operand comes back as finished bytes (escaped after conversion):
     // it must not pass through another code-page conversion.
-    std::string line = FFontResolver.TextOperand(FCurrentFont, text, *FPDFSettings) + " Tj";
+    // A standard Type 1 font's codes are written as they are.
+    std::string line = (IsType1Font(FCurrentFont.Name)
+                            ? "(" + TPDFUtils::ProcessText(platform::ToAnsi(text)) + ")"
+                            : FFontResolver.TextOperand(FCurrentFont, text, *FPDFSettings)) +
+                       " Tj";
     if (isMemo) line += " T*";
     TPDFUtils::WriteCP1252Line(*FContentStream, line);
 }

@@ -2,7 +2,10 @@
 
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TDrawText.h"
+#include "pdf/core/TPDFAction.h"
+#include "pdf/core/TPDFXref.h"
 #include "pdf/core/TPDFRendererManager.h"
+#include "pdf/graphics/TPDFActionUtils.h"
 #include "pdf/text/TPDFRendererStandardText.h"
 #include "pdf/text/TPDFRendererWrappedText.h"
 #include "pdf/text/fonts/TPDFUtilsFonts.h"
@@ -56,14 +59,16 @@ void TPDFRendererText::InitGraphicsCanvas() {
     FGraphicsCanvas->SelectFont(TPDFUtils::FontRequest(FDrawText->Font));
 }
 
-void TPDFRendererText::CreateAction() {}
+void TPDFRendererText::CreateAction() {
+    if (std::unique_ptr<TPDFAction> action = TPDFActionUtils::CreateAction(*FDrawText, *this))
+        FPDFXRef->AddObject(std::move(action));
+}
 
 void TPDFRendererText::RenderToPDF() {
     if (!FDrawText) throw EPDFError("TPDFRendererText: the draw command is not a TDrawText");
     if (!FGraphicsCanvas) throw EPDFError("TPDFRendererText: no measuring canvas to measure text with");
-    // Until form fields have their own form objects, a form field's text is
-    // drawn here like any other text.
-    {
+    // A form field's text is drawn by its appearance streams.
+    if (!FDrawText->FormField) {
         TResolutionGuard guard(FGraphicsCanvas);
         TPDFRenderer* renderer = GetTextRendererInstance(FDrawText->IsMultiLine()
                                                              ? TPDFRendererWrappedText::StaticClass()

@@ -28,9 +28,7 @@ public:
     std::size_t RendererCount() const { return FRendererList.size(); }
 
 protected:
-    // The link or form-field action of the command. Links and form fields
-    // are not written yet: such a command draws as plain text, and this is
-    // where its action will be added to the object table.
+    // The link or form-field annotation of the command, added to the object table.
     virtual void CreateAction();
     // The command's font on the measuring canvas at 600 pixels per inch.
     virtual void InitGraphicsCanvas();

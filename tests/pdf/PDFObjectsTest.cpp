@@ -66,6 +66,7 @@ public:
     explicit TTestAction(bool form) : FForm(form) {}
     bool IsFormField() const override { return FForm; }
     void SaveAction(std::int64_t position) override { SetByteOffset(position); }
+    void CreateAction() override {}
 
 private:
     bool FForm;
@@ -269,7 +270,7 @@ TEST_F(PDFObjects, InteractiveFormListsFormFieldsAndStandardFonts) {
     auto* f = Xref.Add(std::move(form));
     EXPECT_EQ(From(f->Offset()),
               "5 0 obj\r\n<<\r\n/NeedAppearances true\r\n/SigFlags 3\r\n/Fields[\r\n" + std::to_string(field->ReferenceNumber()) +
-                  " 0 R\r\n]\r\n/DA(/ZapfDingbats 0 Tf 0 g)\r\n/DR<<\r\n/Font<<\r\n/ZapfDingbats 3 0 R\r\n>>\r\n>>\r\n>>\r\nendobj\r\n");
+                  " 0 R\r\n]\r\n/DA(/ZapfDingbats 0 Tf 0 g)\r\n/DR<<\r\n/Font<<\r\n/ZapfDingbats 3 0 R\r\n/ZaDb 3 0 R\r\n>>\r\n>>\r\n>>\r\nendobj\r\n");
 }
 
 TEST_F(PDFObjects, XMPPacketIsWellFormedAndExact) {

@@ -32,7 +32,8 @@ TEST(PageFileWriter, TheExamplesPrintToTheSameBytesAfterAWriteAndARead) {
     // Subset prefixes come from the random source.
     platform::SetRandomSource([](std::size_t n) { return std::string(n, '\x2a'); });
     TTempDir dir;
-    for (const char* example : {"examples/sample-pages.json", "examples/text-pages.json"}) {
+    for (const char* example :
+         {"examples/sample-pages.json", "examples/text-pages.json", "examples/form-pages.json"}) {
         SCOPED_TRACE(example);
         TPageFile original = TPageFile::LoadFromFile(SourcePath(example));
         Dump(original, dir.File("dump.json"));

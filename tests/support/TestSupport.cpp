@@ -314,4 +314,26 @@ std::string PdfJsText(const std::string& pdfFile) {
     return platform::ReadFileBytes(out);
 }
 
+std::string PdfJsAnnotations(const std::string& pdfFile, const std::string& password) {
+    const std::string tool = SourcePath("tests/tools/pdfjs");
+    if (!std::filesystem::exists(tool + "/node_modules/pdfjs-dist"))
+        throw std::runtime_error("pdf.js is not installed in " + tool + ": run scripts/setup");
+    TTempDir dir;
+    const std::string out = dir.File("annotations.json");
+    std::vector<std::string> argv{"node", tool + "/annotations.mjs", pdfFile, out};
+    if (!password.empty()) argv.push_back(password);
+    auto r = RunCommand(argv);
+    if (r.ExitCode != 0) throw std::runtime_error("pdf.js failed: " + r.Output);
+    return platform::ReadFileBytes(out);
+}
+
+std::string PikepdfAnnotations(const std::string& pdfFile, const std::string& password) {
+    // Debian's interpreter, where python3-pikepdf is installed.
+    std::vector<std::string> argv{"/usr/bin/python3", SourcePath("tests/tools/pikepdf_annotations.py"), pdfFile};
+    if (!password.empty()) argv.push_back(password);
+    auto r = RunCommand(argv);
+    if (r.ExitCode != 0) throw std::runtime_error("pikepdf failed on " + pdfFile + ": " + r.Output);
+    return r.Output;
+}
+
 }  // namespace testing_support

@@ -45,6 +45,12 @@ std::string PdfToText(const std::string& pdfFile, const std::vector<std::string>
 // The text pdf.js (tests/tools/pdfjs, installed by scripts/setup) extracts:
 // each text item on a line of its own, a form-feed line after each page.
 std::string PdfJsText(const std::string& pdfFile);
+// The annotations pdf.js reads (tests/tools/pdfjs/annotations.mjs) as JSON
+// text: {"pages": [[{subtype, rect, url | destPage, fieldName, ...}, ...], ...]}.
+std::string PdfJsAnnotations(const std::string& pdfFile, const std::string& password = {});
+// The form fields and links pikepdf reads (tests/tools/pikepdf_annotations.py)
+// as JSON text; raises std::runtime_error when pikepdf cannot open the file.
+std::string PikepdfAnnotations(const std::string& pdfFile, const std::string& password = {});
 
 // MuPDF (mutool draw) and Ghostscript (the nullpage device) draw every page of
 // the file, each quietly, so whatever either prints is a complaint about the

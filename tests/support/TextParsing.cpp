@@ -51,6 +51,19 @@ bool TJsonValue::Contains(const std::string& key) const {
     return value.is_object() && value.contains(key);
 }
 
+std::size_t TJsonValue::Size() const {
+    const nlohmann::json& value = Json(FValue);
+    return value.is_array() || value.is_object() ? value.size() : 0;
+}
+
+bool TJsonValue::IsNull() const { return Json(FValue).is_null(); }
+
+double TJsonValue::Number() const {
+    const nlohmann::json& value = Json(FValue);
+    if (!value.is_number()) throw std::runtime_error("not a JSON number: " + Dump());
+    return value.get<double>();
+}
+
 std::string TJsonValue::String() const {
     const nlohmann::json& value = Json(FValue);
     if (!value.is_string()) throw std::runtime_error("not a JSON string: " + Dump());

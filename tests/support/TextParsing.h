@@ -22,6 +22,10 @@ public:
     TJsonValue operator[](const std::string& key) const;
     TJsonValue operator[](int index) const;
     bool Contains(const std::string& key) const;
+    // Elements of an array, members of an object; 0 for any other value.
+    std::size_t Size() const;
+    bool IsNull() const;
+    double Number() const;
 
     std::string String() const;
     long long Int() const;

@@ -163,8 +163,12 @@ void TPDFEncoding::BuildObject(platform::TMemoryStream& s) {
     RetrieveCharSet();
     WriteMSLine(s, std::to_string(FReferenceNumber) + " 0 obj");
     WriteMSLine(s, "<< /Type /Encoding");
-    WriteMSLine(s, "/BaseEncoding /WinAnsiEncoding");
-    CreatePDFEncoding(s);
+    // The form fields' ZapfDingbats codes are the font's own: a base encoding
+    // would send them to Latin glyph names it does not have.
+    if (!(FFont && FFont->Name == "ZapfDingbats")) {
+        WriteMSLine(s, "/BaseEncoding /WinAnsiEncoding");
+        CreatePDFEncoding(s);
+    }
     WriteMSLine(s, ">>");
     WriteMSLine(s, "endobj");
 }
