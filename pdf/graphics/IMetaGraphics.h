@@ -25,7 +25,8 @@ namespace pdf {
 // regions and lists live for the call only).
 //
 // Colours are 0x00BBGGRR; a colour the record marks invalid (CLR_INVALID)
-// arrives negative.
+// arrives negative. Point lists are never empty; transforms and angles are
+// finite numbers (records that break these are skipped by the reader).
 class IMetaGraphics {
 public:
     virtual ~IMetaGraphics() = default;
@@ -90,7 +91,7 @@ public:
     virtual void SetViewportOrg(const TMetaPoint& origin) = 0;
     virtual void SetWindowExt(const TMetaSize& extent) = 0;
     virtual void SetWindowOrg(const TMetaPoint& origin) = 0;
-    // The record's values as they are: a zero denominator is the receiver's to refuse.
+    // Denominators are never 0: the reader skips such records.
     virtual void ScaleWindowExt(std::int32_t xNum, std::int32_t xDenom, std::int32_t yNum, std::int32_t yDenom) = 0;
     virtual void SetWorldTransform(const TMetaXForm& transform) = 0;
 
