@@ -149,15 +149,23 @@ void TMetaGraphicsBitmap::StrokeWithPen(bool preserve) {
                       : pen.Join() == TMetaPen::kPsJoinBevel ? platform::TPainterLineJoin::ljBevel
                                                              : platform::TPainterLineJoin::ljRound;
     }
-    // Dash lengths of thin pens are pixels; of wide pens, multiples of the width.
-    const double scale = std::sqrt(std::fabs(Det(FPainter.Matrix())));
-    const double unit = pen.Width > 1 ? pen.Width : (scale > 0 ? 1.0 / scale : 1.0);
+    // Thin pens draw one pixel of the reference device (at least one of the
+    // bitmap's), their dashes in those pixels; wide pens are shaped by the
+    // mapping, their dashes multiples of their width.
+    const bool cosmetic = pen.Width <= 1 && !(pen.Geometric() && pen.Width == 1);
+    const double devicePixel = std::max(1.0, std::min(FScaleX, FScaleY));
+    if (cosmetic) {
+        stroke.Cosmetic = true;
+        stroke.Width = devicePixel;
+    }
+    const double unit = cosmetic ? devicePixel : pen.Width;
     auto dashes = [&](std::initializer_list<double> lengths) {
         for (double d : lengths) stroke.Dashes.push_back(d * unit);
         stroke.Cap = platform::TPainterLineCap::lcButt;
     };
     if (!pen.StyleEntries.empty() && (pen.PenStyle & TMetaPen::kPsStyleMask) == TMetaPen::kPsUserStyle) {
-        for (std::uint32_t e : pen.StyleEntries) stroke.Dashes.push_back(pen.Width > 1 ? double(e) : e * unit);
+        // User dashes are logical units of geometric pens, pixels of cosmetic ones.
+        for (std::uint32_t e : pen.StyleEntries) stroke.Dashes.push_back(cosmetic ? e * devicePixel : double(e));
         stroke.Cap = platform::TPainterLineCap::lcButt;
     } else {
         switch (pen.Style) {

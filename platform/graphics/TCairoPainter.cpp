@@ -380,14 +380,30 @@ void TCairoPainter::Stroke(const TPainterStroke& stroke, bool preserve) {
     ApplyClip();
     const double length = stroke.Dashes.empty() ? 0.0 : PathLength();
     if (!FState->PathBroken && std::isfinite(stroke.Width)) {
-        // The path is in pixels already; the matrix shapes only the pen.
-        const cairo_matrix_t m = CairoMatrix(FMatrix);
-        cairo_set_matrix(cr, &m);
-        const double scale = std::sqrt(std::fabs(FMatrix.XX * FMatrix.YY - FMatrix.XY * FMatrix.YX));
-        double width = std::fabs(stroke.Width);
-        if (width * scale < 1.0) width = 1.0 / scale;
-        width = std::min(width, kMaxCoordinate / scale);
-        cairo_set_line_width(cr, width);
+        // How much the matrix stretches user lengths, least and most (its singular values).
+        const TPainterMatrix& m = FMatrix;
+        const double sum = m.XX * m.XX + m.XY * m.XY + m.YX * m.YX + m.YY * m.YY;
+        const double det = std::fabs(m.XX * m.YY - m.XY * m.YX);
+        const double root = std::sqrt(std::max(sum * sum - 4 * det * det, 0.0));
+        const double most = std::sqrt((sum + root) / 2), least = std::sqrt(std::max((sum - root) / 2, 0.0));
+        const double mean = std::sqrt(det);
+        // A pen thinner than a pixel every way is drawn one pixel wide, in
+        // pixels; a wider one is shaped by the matrix (the path itself is in
+        // pixels already), its width held within the rasteriser's range.
+        const bool pixels = stroke.Cosmetic || std::fabs(stroke.Width) * most < 1.0;
+        double width, dashScale, minimumScale;
+        if (pixels) {
+            width = stroke.Cosmetic ? std::max(std::fabs(stroke.Width), 1.0) : 1.0;
+            dashScale = stroke.Cosmetic ? 1.0 : mean;
+            minimumScale = 1.0;
+        } else {
+            const cairo_matrix_t cm = CairoMatrix(m);
+            cairo_set_matrix(cr, &cm);
+            width = std::min(std::fabs(stroke.Width), kMaxCoordinate / most);
+            dashScale = 1.0;
+            minimumScale = least;
+        }
+        cairo_set_line_width(cr, std::min(width, kMaxCoordinate));
         SetColor(cr, stroke.Color);
         cairo_set_line_cap(cr, stroke.Cap == TPainterLineCap::lcButt    ? CAIRO_LINE_CAP_BUTT
                                : stroke.Cap == TPainterLineCap::lcSquare ? CAIRO_LINE_CAP_SQUARE
@@ -404,13 +420,14 @@ void TCairoPainter::Stroke(const TPainterStroke& stroke, bool preserve) {
                 total = 0;
                 break;
             }
-            dashes.push_back(d);
-            total += d;
+            dashes.push_back(d * dashScale);
+            total += d * dashScale;
         }
         // A pattern repeated more often than any drawing needs would take the
-        // rasteriser ages; such a line is drawn solid.
-        if (!dashes.empty() && dashes.size() <= 64 && total * scale > 0 &&
-            length / (total * scale) <= kMaxDashRepeats)
+        // rasteriser ages (dashes counted at their shortest, along the
+        // direction the matrix shrinks most); such a line is drawn solid.
+        if (!dashes.empty() && dashes.size() <= 64 && total * minimumScale > 0 &&
+            length / (total * minimumScale) <= kMaxDashRepeats)
             cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
         cairo_stroke_preserve(cr);
         cairo_identity_matrix(cr);

@@ -31,9 +31,12 @@ enum class TPainterOperator { opOver, opMultiply, opLighten, opDifference };
 
 struct TPainterStroke {
     TColor Color = kBlack;
-    // User units under the matrix in force when stroking; at least one pixel wide.
+    // User units under the matrix in force when stroking; a pen thinner than
+    // a pixel every way is drawn one pixel wide.
     double Width = 1;
     std::vector<double> Dashes;  // user units, empty for a solid line
+    // Width and dashes are pixels, whatever the matrix (a cosmetic pen).
+    bool Cosmetic = false;
     TPainterLineCap Cap = TPainterLineCap::lcRound;
     TPainterLineJoin Join = TPainterLineJoin::ljRound;
     double MiterLimit = 10;

@@ -44,6 +44,14 @@ TEST(CairoPainter, DashesFinerThanAnyDrawingNeedsAreDrawnSolid) {
     stroke.Dashes = {0.01, 0.01};
     painter.Stroke(stroke);
     EXPECT_EQ(painter.ToBitmap().Pixel(50, 5), kBlack);
+    // The same when the matrix squashes the dashes along the line only.
+    TCairoPainter squashed(100, 10);
+    ASSERT_TRUE(squashed.SetMatrix({1e-5, 0, 0, 1, 50, 0}));
+    squashed.MoveTo(-1e10, 5);
+    squashed.LineTo(1e10, 5);
+    stroke.Dashes = {1, 1};
+    squashed.Stroke(stroke);
+    EXPECT_EQ(squashed.ToBitmap().Pixel(50, 5), kBlack);
     // Ordinary dashes stay dashes.
     TCairoPainter dashed(100, 10);
     dashed.MoveTo(0, 5);
