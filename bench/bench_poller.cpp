@@ -67,6 +67,7 @@ void Run(long pending, long handled) {
     {
         TCountingView view;
         reports::TPollerService::TOptions options;
+        options.Job = "trivial";  // the poller alone
         options.IntervalMs = 0;
         options.UntilIdle = true;
         options.ProgramFileName = folder + "/bench_poller";

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/ICursor.h"
 #include "data/TConnectionSettings.h"
 #include "data/TParam.h"
 #include "data/TResultSet.h"
@@ -27,6 +29,10 @@ public:
     // in order. Every statement of the batch is checked: the first error raises,
     // also when an earlier statement succeeded.
     virtual TResultSet Execute(const std::string& sql, const std::vector<TParam>& params) = 0;
+    // Runs one query and hands out its rows one at a time. By default the rows
+    // are fetched in full first (TResultSetCursor); a driver that can keep a
+    // result open streams them.
+    virtual std::unique_ptr<ICursor> OpenCursor(const std::string& sql, const std::vector<TParam>& params);
 };
 
 }  // namespace data

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "data/TDateTime.h"
 #include "data/TField.h"
 
 namespace data {
@@ -50,6 +51,12 @@ public:
     virtual std::string CaminhoPDFCapacity() const = 0;
     // Reads the capacity from the first column of that query's row; none when unlimited or unknown.
     virtual std::optional<int> CapacityOf(const TField& field) const = 0;
+
+    // The report job's layout: the template of a live rel_item row; parameter: the item_id.
+    virtual std::string LayoutSelect() const = 0;
+    // A date (with its time when withTime) as the text of a bound parameter
+    // that the database reads the same whatever its date format setting.
+    virtual std::string DateParameterText(const TDateTime& value, bool withTime) const = 0;
 };
 
 }  // namespace data

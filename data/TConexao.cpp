@@ -131,3 +131,29 @@ TResultSet TConexao::Execute(const std::string& sql, const std::vector<TParam>& 
 }
 
 }  // namespace data
+
+namespace data {
+
+std::unique_ptr<ICursor> TConexao::OpenCursor(const std::string& sql, const std::vector<TParam>& params) {
+    if (!Connected()) throw EDatabaseError("the connection is closed", EDatabaseError::dekConnectionClosed);
+    if (FTrace) FTrace(sql);
+    if (FLinkDown || FDriver->LinkBroken()) {
+        if (!FSettings.LocalFailover)
+            throw EDatabaseError("the link to the database server is broken", EDatabaseError::dekConnectionLost);
+        Reconnect();
+    }
+    try {
+        return FDriver->OpenCursor(sql, params);
+    } catch (const EDatabaseError& e) {
+        if (!e.ConnectionLost() || !FSettings.LocalFailover) throw;
+        std::exception_ptr original = std::current_exception();
+        try {
+            Reconnect();
+        } catch (const EDatabaseError&) {
+            std::rethrow_exception(original);
+        }
+    }
+    return FDriver->OpenCursor(sql, params);
+}
+
+}  // namespace data

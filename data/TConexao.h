@@ -54,6 +54,10 @@ public:
 
     // Runs one statement or batch (used by TQuery).
     TResultSet Execute(const std::string& sql, const std::vector<TParam>& params, TRepeat repeat);
+    // Opens a query whose rows are read one at a time. Opening is a read: when
+    // the link breaks it is reopened once and the query opened again; a break
+    // while the rows are read fails the read.
+    std::unique_ptr<ICursor> OpenCursor(const std::string& sql, const std::vector<TParam>& params);
 
     // Replaces the drivers (tests inject faults through it).
     void SetConnectionFactory(TConnectionFactory factory);

@@ -1,5 +1,6 @@
 #include "data/TSQLServerDialect.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "data/SqlText.h"
@@ -134,6 +135,22 @@ std::optional<int> TSQLServerDialect::CapacityOf(const TField& field) const {
     std::int64_t length = field.AsInteger();  // -1: varchar(max)
     if (length <= 0 || length > 1000000000) return std::nullopt;
     return static_cast<int>(length);
+}
+
+std::string TSQLServerDialect::LayoutSelect() const {
+    // The job's own lookup, with the identifier bound instead of quoted into the text.
+    return "select template from CV_Principal..rel_item  where deleted is null and item_id = ?";
+}
+
+std::string TSQLServerDialect::DateParameterText(const TDateTime& v, bool withTime) const {
+    // yyyymmdd is read as year, month, day under every DATEFORMAT.
+    char buffer[40];
+    if (withTime)
+        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d %02d:%02d:%02d", v.Year, v.Month, v.Day, v.Hour, v.Minute,
+                      v.Second);
+    else
+        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", v.Year, v.Month, v.Day);
+    return buffer;
 }
 
 }  // namespace data

@@ -24,6 +24,8 @@ public:
     std::string RecordResult() const override;
     std::string CaminhoPDFCapacity() const override;
     std::optional<int> CapacityOf(const TField& field) const override;
+    std::string LayoutSelect() const override;
+    std::string DateParameterText(const TDateTime& value, bool withTime) const override;
 
     // Lines of a statement list are joined as the original query objects joined them.
     static constexpr const char* kLineBreak = "\r\n";

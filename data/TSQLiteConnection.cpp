@@ -55,9 +55,59 @@ TField ColumnValue(sqlite3_stmt* s, int column) {
     }
 }
 
+// The rows of one prepared statement, stepped as they are asked for.
+class TSQLiteCursor : public ICursor {
+public:
+    TSQLiteCursor(sqlite3* db, TStatement statement) : FDb(db), FStatement(std::move(statement)) {
+        const int columns = sqlite3_column_count(FStatement.get());
+        for (int c = 0; c < columns; ++c) FColumns.push_back(sqlite3_column_name(FStatement.get(), c));
+    }
+    const std::vector<std::string>& Columns() const override { return FColumns; }
+    bool Next(std::vector<TField>& row) override {
+        if (FDone) return false;
+        const int rc = sqlite3_step(FStatement.get());
+        if (rc == SQLITE_DONE) {
+            FDone = true;
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            FDone = true;
+            throw EDatabaseError(sqlite3_errmsg(FDb), EDatabaseError::dekStatement, std::string(), rc);
+        }
+        row.resize(FColumns.size());
+        for (std::size_t c = 0; c < FColumns.size(); ++c) row[c] = ColumnValue(FStatement.get(), static_cast<int>(c));
+        return true;
+    }
+
+private:
+    sqlite3* FDb;
+    TStatement FStatement;
+    std::vector<std::string> FColumns;
+    bool FDone = false;
+};
+
 }  // namespace
 
 TSQLiteConnection::~TSQLiteConnection() { Close(); }
+
+std::unique_ptr<ICursor> TSQLiteConnection::OpenCursor(const std::string& sql, const std::vector<TParam>& params) {
+    if (!FDb) throw EDatabaseError("the connection is closed", EDatabaseError::dekConnectionClosed);
+    sqlite3_stmt* raw = nullptr;
+    const char* rest = nullptr;
+    const int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &raw, &rest);
+    TStatement statement(raw);
+    if (rc != SQLITE_OK) Fail(rc);
+    if (!statement) throw EDatabaseError("the query has no statement");
+    for (const char* p = rest; p && *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';')
+            throw EDatabaseError("a query for rows runs one statement; the text has more after the first");
+    std::size_t nextParam = 0;
+    Bind(statement.get(), params, nextParam);
+    if (nextParam != params.size())
+        throw EDatabaseError(std::to_string(params.size()) + " parameters given, the statement has " +
+                             std::to_string(nextParam));
+    return std::make_unique<TSQLiteCursor>(FDb, std::move(statement));
+}
 
 std::string TSQLiteConnection::DatabaseFile(const std::string& folder, const std::string& name) {
     std::error_code ec;
@@ -118,6 +168,29 @@ void TSQLiteConnection::Attach(const std::string& name) {
     Execute("PRAGMA " + name + ".synchronous = NORMAL", {});
 }
 
+void TSQLiteConnection::Bind(sqlite3_stmt* s, const std::vector<TParam>& params, std::size_t& nextParam) const {
+    const int count = sqlite3_bind_parameter_count(s);
+    for (int i = 1; i <= count; ++i, ++nextParam) {
+        if (nextParam >= params.size())
+            throw EDatabaseError("the statement has more parameters than the " + std::to_string(params.size()) +
+                                 " given");
+        const TParam& p = params[nextParam];
+        int rc = SQLITE_OK;
+        switch (p.Type()) {
+            case TParam::TType::Null: rc = sqlite3_bind_null(s, i); break;
+            case TParam::TType::Integer: rc = sqlite3_bind_int64(s, i, p.AsInteger()); break;
+            case TParam::TType::Float: rc = sqlite3_bind_double(s, i, p.AsFloat()); break;
+            case TParam::TType::Text:
+                rc = sqlite3_bind_text64(s, i, p.AsBytes().data(), p.AsBytes().size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            case TParam::TType::Blob:
+                rc = sqlite3_bind_blob64(s, i, p.AsBytes().data(), p.AsBytes().size(), SQLITE_TRANSIENT);
+                break;
+        }
+        if (rc != SQLITE_OK) Fail(rc);
+    }
+}
+
 void TSQLiteConnection::Fail(int rc, const std::string& context) const {
     std::string message = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
     if (!context.empty()) message = context + ": " + message;
@@ -142,26 +215,7 @@ TResultSet TSQLiteConnection::Execute(const std::string& sql, const std::vector<
         sqlite3_stmt* s = statement.get();
 
         // The batch's parameters are used up statement by statement, in order.
-        int count = sqlite3_bind_parameter_count(s);
-        for (int i = 1; i <= count; ++i, ++nextParam) {
-            if (nextParam >= params.size())
-                throw EDatabaseError("the statement has more parameters than the " +
-                                     std::to_string(params.size()) + " given");
-            const TParam& p = params[nextParam];
-            switch (p.Type()) {
-                case TParam::TType::Null: rc = sqlite3_bind_null(s, i); break;
-                case TParam::TType::Integer: rc = sqlite3_bind_int64(s, i, p.AsInteger()); break;
-                case TParam::TType::Float: rc = sqlite3_bind_double(s, i, p.AsFloat()); break;
-                case TParam::TType::Text:
-                    rc = sqlite3_bind_text64(s, i, p.AsBytes().data(), p.AsBytes().size(), SQLITE_TRANSIENT,
-                                             SQLITE_UTF8);
-                    break;
-                case TParam::TType::Blob:
-                    rc = sqlite3_bind_blob64(s, i, p.AsBytes().data(), p.AsBytes().size(), SQLITE_TRANSIENT);
-                    break;
-            }
-            if (rc != SQLITE_OK) Fail(rc);
-        }
+        Bind(s, params, nextParam);
 
         const int columns = sqlite3_column_count(s);
         const bool collect = columns > 0 && !result.HasResultSet;

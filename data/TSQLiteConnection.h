@@ -6,6 +6,7 @@
 #include "data/IConnection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace data {
 
@@ -26,6 +27,8 @@ public:
     bool LinkBroken() const override { return false; }
     void UseDatabase(const std::string& name) override;
     TResultSet Execute(const std::string& sql, const std::vector<TParam>& params) override;
+    // Streams the rows of one statement; the cursor must not outlive the connection.
+    std::unique_ptr<ICursor> OpenCursor(const std::string& sql, const std::vector<TParam>& params) override;
 
     // The file that holds the database `name` in the folder.
     static std::string DatabaseFile(const std::string& folder, const std::string& name);
@@ -34,6 +37,8 @@ public:
 
 private:
     void Attach(const std::string& name);
+    // Binds the parameters from nextParam on to the statement's markers, advancing nextParam.
+    void Bind(sqlite3_stmt* statement, const std::vector<TParam>& params, std::size_t& nextParam) const;
     [[noreturn]] void Fail(int rc, const std::string& context = std::string()) const;
 
     sqlite3* FDb = nullptr;

@@ -1,6 +1,7 @@
 #include "data/TSQLiteDialect.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "data/SqlText.h"
 #include "data/TConexao.h"
@@ -161,6 +162,21 @@ std::optional<int> TSQLiteDialect::CapacityOf(const TField& field) const {
     }
     if (length <= 0) return std::nullopt;
     return static_cast<int>(length);
+}
+
+std::string TSQLiteDialect::LayoutSelect() const {
+    return "SELECT template FROM CV_Principal.rel_item WHERE deleted IS NULL AND item_id = ?";
+}
+
+std::string TSQLiteDialect::DateParameterText(const TDateTime& v, bool withTime) const {
+    // The notation the date functions read and that sorts as the dates do.
+    char buffer[40];
+    if (withTime)
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", v.Year, v.Month, v.Day, v.Hour, v.Minute,
+                      v.Second);
+    else
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", v.Year, v.Month, v.Day);
+    return buffer;
 }
 
 }  // namespace data

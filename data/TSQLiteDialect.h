@@ -26,6 +26,8 @@ public:
     std::string RecordResult() const override;
     std::string CaminhoPDFCapacity() const override;
     std::optional<int> CapacityOf(const TField& field) const override;
+    std::string LayoutSelect() const override;
+    std::string DateParameterText(const TDateTime& value, bool withTime) const override;
 
     // The SQLite equivalent of one of the program's SQL Server type texts.
     static std::string ColumnType(const std::string& typeText);

@@ -8,8 +8,10 @@
 #include "data/TGerenciar_Tabelas.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
+#include "reports/TDMRel.h"
 #include "reports/TFilaPDFPoller.h"
 #include "reports/TPollerTimer.h"
+#include "reports/TReportConsulta.h"
 #include "reports/TTrivialReportJob.h"
 
 namespace reports {
@@ -28,17 +30,23 @@ TPollerService::TPollerService(TOptions options, IPollerView& view)
     : FOptions(std::move(options)),
       FClock(FOptions.Clock ? *FOptions.Clock : platform::SteadyClock()),
       FView(view),
-      FDM(MakeDM(FOptions.ProgramFileName)) {
+      FDM(MakeDM(FOptions.ProgramFileName)),
+      FDMRel(std::make_unique<TDMRel>(FDM->Conexao)) {
     if (!HasJob(FOptions.Job)) throw platform::Exception("unknown report job \"" + FOptions.Job + "\"");
-    FJob = std::make_unique<TTrivialReportJob>();
+    if (FOptions.Job == "trivial")
+        FJob = std::make_unique<TTrivialReportJob>();
+    else
+        FJob = std::make_unique<TReportConsulta>(FDM->Conexao, *FDMRel, FOptions.OutputFolder);
 }
 
 TPollerService::~TPollerService() = default;
 
-bool TPollerService::HasJob(const std::string& name) { return name == "trivial"; }
+bool TPollerService::HasJob(const std::string& name) { return name == "report" || name == "trivial"; }
 
-void TPollerService::Connect(const TConnection& connection) {
-    auto settings = FDM->Conexao.Settings();
+void TPollerService::Connect(const TConnection& connection) { Connect(FDM->Conexao, connection); }
+
+void TPollerService::Connect(data::TConexao& conexao, const TConnection& connection) {
+    auto settings = conexao.Settings();
     settings.Database = "T8_Real";
     settings.Server = connection.Target;
     if (connection.Kind == TConnection::TKind::SQLite) {
@@ -49,8 +57,8 @@ void TPollerService::Connect(const TConnection& connection) {
         settings.ODBCDriver = connection.ODBCDriver;
         if (connection.Password) settings.Password = *connection.Password;
     }
-    FDM->Conexao.SetSettings(settings);
-    FDM->Conexao.Open();
+    conexao.SetSettings(settings);
+    conexao.Open();
 }
 
 TPollerService::TConnection TPollerService::ConnectionOf(const data::TConnectionProfile& profile,

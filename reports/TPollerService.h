@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/DefaultPaths.h"
+
 namespace data {
+class TConexao;
 class TDM;
 struct TConnectionProfile;
-}
+}  // namespace data
 namespace platform {
 class IClock;
 }
@@ -17,6 +20,7 @@ class IClock;
 namespace reports {
 
 class IPollerView;
+class TDMRel;
 class IReportJob;
 class ITimer;
 class TFilaPDFPoller;
@@ -43,7 +47,9 @@ public:
 
     struct TOptions {
         // The report job run for each request; see HasJob.
-        std::string Job = "trivial";
+        std::string Job = "report";
+        // Where the report job writes its PDF files (ending in a separator); it must exist.
+        std::string OutputFolder = platform::kDefaultPDFFolder;
         // From the end of one tick to the next, on the clock timer.
         std::int64_t IntervalMs = 10000;
         // Run ends after the first tick that finds no pending request.
@@ -72,8 +78,10 @@ public:
     TPollerService(const TPollerService&) = delete;
     TPollerService& operator=(const TPollerService&) = delete;
 
-    // Whether `name` is a report job of this build ("trivial": every request
-    // is recorded with the text "Erro report engine not available in this build").
+    // Whether `name` is a report job of this build: "report", the report job
+    // (TReportConsulta), or "trivial", which records every request with the
+    // text "Erro report engine not available in this build" (for measuring
+    // and trying the poller without layouts).
     static bool HasJob(const std::string& name);
 
     // Opens the shared connection on the database T8_Real of `connection`.
@@ -86,6 +94,8 @@ public:
     void Connect(const data::TConnectionProfile& profile, const std::string& odbcDriver = "FreeTDS");
     // The connection a profile stands for.
     static TConnection ConnectionOf(const data::TConnectionProfile& profile, const std::string& odbcDriver = "FreeTDS");
+    // The same for any closed shared connection (render uses it without polling).
+    static void Connect(data::TConexao& conexao, const TConnection& connection);
     bool Connected() const;
     // The start-up maintenance of the program's own tables; raises on a failure,
     // after which polling must not start.
@@ -102,6 +112,8 @@ public:
     TRunEnd Run(const TWait& wait);
 
     data::TDM& DM() { return *FDM; }
+    // The report module; created with the data module.
+    TDMRel& DMRel() { return *FDMRel; }
     // The poller once polling has started (the window's queue grid shows its query).
     const TFilaPDFPoller& Poller() const;
 
@@ -112,6 +124,7 @@ private:
     const platform::IClock& FClock;
     IPollerView& FView;
     std::unique_ptr<data::TDM> FDM;
+    std::unique_ptr<TDMRel> FDMRel;
     std::unique_ptr<IReportJob> FJob;
     std::unique_ptr<TPollerTimer> FClockTimer;
     std::unique_ptr<TFilaPDFPoller> FPoller;

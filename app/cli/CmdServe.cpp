@@ -18,7 +18,7 @@ namespace {
 
 const char* const kServeUsage =
     "usage: gerador-pdf-cli serve [--profiles FILE [--profile NAME] | --sqlite DIR | --odbc SERVER]\n"
-    "                             --job trivial [options]\n"
+    "                             [options]\n"
     "\n"
     "Polls the request table CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF, runs the report job of the\n"
     "oldest pending request at each tick and records its result in the request and queue rows.\n"
@@ -41,8 +41,11 @@ const char* const kServeUsage =
     "  --odbc-driver NAME    ODBC driver as named in odbcinst.ini (default: FreeTDS)\n"
     "\n"
     "report job:\n"
-    "  --job trivial         record every request as failed with the text \"Erro report engine\n"
-    "                        not available in this build\" (the only job of this build)\n"
+    "  --output-dir DIR      the folder of the PDF files (default: /var/lib/corvalis/PDF/); it\n"
+    "                        must exist: the job does not create it\n"
+    "  --job NAME            report (default): run the request's stored layout into a PDF file;\n"
+    "                        trivial: record every request as failed with the text \"Erro report\n"
+    "                        engine not available in this build\" (for trying the poller alone)\n"
     "\n"
     "polling:\n"
     "  --interval MS         from the end of one tick to the next (default: 10000)\n"
@@ -123,7 +126,7 @@ bool ReadPassword(const std::string& file, std::string& password) {
 
 int CmdServe(int argc, char** argv) {
     using TConnection = reports::TPollerService::TConnection;
-    std::string sqliteFolder, odbcServer, passwordFile, job, profilesFile, profileName, user;
+    std::string sqliteFolder, odbcServer, passwordFile, job = "report", outputDir, profilesFile, profileName, user;
     bool profilesGiven = false;
     TConnection connection;
     reports::TPollerService::TOptions options;
@@ -154,6 +157,7 @@ int CmdServe(int argc, char** argv) {
                                   : arg == "--password-file" ? &passwordFile
                                   : arg == "--odbc-driver"   ? &connection.ODBCDriver
                                   : arg == "--job"           ? &job
+                                  : arg == "--output-dir"    ? &outputDir
                                                              : nullptr;
             if (!target) return UsageError("unknown argument \"" + arg + "\"");
             if (!value(*target) || target->empty()) return UsageError(arg + " needs a value");
@@ -166,9 +170,9 @@ int CmdServe(int argc, char** argv) {
     if (direct && !profileName.empty()) return UsageError("--profile chooses a network of --profiles FILE");
     if (odbcServer.empty() && (!user.empty() || !passwordFile.empty()))
         return UsageError("--user and --password-file go with --odbc SERVER; a profile carries its own");
-    if (!reports::TPollerService::HasJob(job))
-        return UsageError("the report engine is not part of this build; --job trivial runs the poller without it");
+    if (!reports::TPollerService::HasJob(job)) return UsageError("unknown job \"" + job + "\" (report or trivial)");
     options.Job = job;
+    if (!outputDir.empty()) options.OutputFolder = outputDir.back() == '/' ? outputDir : outputDir + "/";
     options.IntervalMs = intervalMs;
 
     if (!user.empty()) connection.User = user;

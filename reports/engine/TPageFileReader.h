@@ -43,6 +43,8 @@ public:
     TPageFileReader(std::string sourceName, std::string baseFolder);
     virtual ~TPageFileReader() = default;
 
+    const std::string& SourceName() const { return FSource; }
+
     // "<source>: <path>: <what>" ("top level" for the empty path).
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const;
     [[noreturn]] void UnknownKey(const std::string& path, const std::string& key, const std::string& owner) const;

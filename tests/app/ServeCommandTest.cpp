@@ -59,18 +59,18 @@ TEST_F(ServeCommand, HelpAndUsageErrors) {
     auto help = RunCommand({CliPath(), "serve", "--help"});
     EXPECT_EQ(help.ExitCode, 0);
     for (const char* option :
-         {"--profiles", "--profile", "--sqlite", "--odbc", "--password-file", "--job", "--interval", "--until-idle"})
+         {"--profiles", "--profile", "--sqlite", "--odbc", "--password-file", "--job", "--output-dir", "--interval",
+          "--until-idle"})
         EXPECT_NE(help.Output.find(option), std::string::npos) << option;
     struct {
         std::vector<std::string> Args;
         const char* Message;
     } cases[] = {
-        {{}, "--job trivial"},
+        {{"--sqlite", "a", "--job", "magic"}, "unknown job \"magic\" (report or trivial)"},
         {{"--sqlite", "a", "--odbc", "b", "--job", "trivial"}, "give one of --profiles FILE, --sqlite DIR or --odbc SERVER"},
         {{"--profiles", "p", "--sqlite", "a", "--job", "trivial"}, "give one of --profiles FILE"},
         {{"--sqlite", "a", "--profile", "Loja", "--job", "trivial"}, "--profile chooses a network of --profiles FILE"},
         {{"--profiles", "p", "--user", "sa", "--job", "trivial"}, "--user and --password-file go with --odbc"},
-        {{"--sqlite", "a"}, "--job trivial"},
         {{"--sqlite", "a", "--job", "trivial", "--interval", "soon"}, "--interval needs"},
         {{"--sqlite", "a", "--job", "trivial", "--interval", ""}, "--interval needs"},
         {{"--sqlite"}, "--sqlite needs a value"},

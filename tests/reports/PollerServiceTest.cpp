@@ -43,6 +43,7 @@ protected:
     std::unique_ptr<TPollerService> Service(bool untilIdle) {
         FDb.Conexao().Close();
         TPollerService::TOptions options;
+        options.Job = "trivial";  // the poller itself, without layouts
         options.UntilIdle = untilIdle;
         options.Clock = &FClock;
         options.ProgramFileName = FProgramDir.File("gerador-pdf");
@@ -202,10 +203,11 @@ TEST_F(PollerService, ConnectionSettingsAndFailures) {
 
 TEST_F(PollerService, OnlyTheJobsOfThisBuild) {
     EXPECT_TRUE(TPollerService::HasJob("trivial"));
-    EXPECT_FALSE(TPollerService::HasJob("report"));
+    EXPECT_TRUE(TPollerService::HasJob("report"));
     EXPECT_FALSE(TPollerService::HasJob(""));
+    EXPECT_EQ(TPollerService::TOptions().Job, "report");
     TPollerService::TOptions options;
-    options.Job = "report";
+    options.Job = "reports";
     options.ProgramFileName = FProgramDir.File("gerador-pdf");
     EXPECT_ANY_THROW(TPollerService(options, FView));
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+// Fixed folders and files of the program that differ between systems.
+namespace platform {
+
+// The folder the report job writes its PDF files to, ending in a separator
+// (C:\corvalis\PDF\ on Windows). The job does not create it.
+inline constexpr const char* kDefaultPDFFolder = "/var/lib/corvalis/PDF/";
+
+}  // namespace platform
