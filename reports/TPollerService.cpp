@@ -35,8 +35,11 @@ TPollerService::TPollerService(TOptions options, IPollerView& view)
     if (!HasJob(FOptions.Job)) throw platform::Exception("unknown report job \"" + FOptions.Job + "\"");
     if (FOptions.Job == "trivial")
         FJob = std::make_unique<TTrivialReportJob>();
-    else
-        FJob = std::make_unique<TReportConsulta>(FDM->Conexao, *FDMRel, FOptions.OutputFolder);
+    else {
+        auto job = std::make_unique<TReportConsulta>(FDM->Conexao, *FDMRel, FOptions.OutputFolder);
+        job->SetDumpPages(FOptions.DumpPages);
+        FJob = std::move(job);
+    }
 }
 
 TPollerService::~TPollerService() = default;

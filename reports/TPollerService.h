@@ -50,6 +50,8 @@ public:
         std::string Job = "report";
         // Where the report job writes its PDF files (ending in a separator); it must exist.
         std::string OutputFolder = platform::kDefaultPDFFolder;
+        // The report job also writes each job's pages beside its PDF as a page file.
+        bool DumpPages = false;
         // From the end of one tick to the next, on the clock timer.
         std::int64_t IntervalMs = 10000;
         // Run ends after the first tick that finds no pending request.

@@ -105,35 +105,47 @@ std::string TBarCode::PaintBitmap(int pixelsPerModule, pdf::TColor bars, pdf::TC
     s->scale = static_cast<float>(std::max(1, pixelsPerModule)) / 2.0f;
     if (ZBarcode_Buffer(s.get(), 0) >= ZINT_ERROR || !s->bitmap)
         throw pdf::EReportError(std::string(SymbologyName(FSymbology)) + " bar code: " + s->errtxt);
+    // Two colours, one bit a pixel: bars and background, as zint paints them.
     const int w = s->bitmap_width, h = s->bitmap_height;
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
+    const std::uint32_t rowBytes = ((static_cast<std::uint32_t>(w) + 31) / 32) * 4;
     const std::uint32_t dataSize = rowBytes * static_cast<std::uint32_t>(h);
+    const std::uint32_t offset = 14 + 40 + 8;
     std::string bmp;
-    bmp.reserve(54 + dataSize);
+    bmp.reserve(offset + dataSize);
     bmp += "BM";
-    PutLE(bmp, 54 + dataSize, 4);
+    PutLE(bmp, offset + dataSize, 4);
     PutLE(bmp, 0, 4);
-    PutLE(bmp, 54, 4);
+    PutLE(bmp, offset, 4);
     PutLE(bmp, 40, 4);
     PutLE(bmp, static_cast<std::uint32_t>(w), 4);
     PutLE(bmp, static_cast<std::uint32_t>(h), 4);
     PutLE(bmp, 1, 2);
-    PutLE(bmp, 24, 2);
+    PutLE(bmp, 1, 2);
     PutLE(bmp, 0, 4);
     PutLE(bmp, dataSize, 4);
     PutLE(bmp, 11811, 4);  // 300 pixels per inch
     PutLE(bmp, 11811, 4);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, 0, 4);
-    // Rows bottom-up, BGR.
-    for (int y = h - 1; y >= 0; --y) {
-        const unsigned char* row = s->bitmap + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
+    PutLE(bmp, 2, 4);
+    PutLE(bmp, 2, 4);
+    auto rgbQuad = [&](pdf::TColor c) {
+        bmp += static_cast<char>((c >> 16) & 0xFF);
+        bmp += static_cast<char>((c >> 8) & 0xFF);
+        bmp += static_cast<char>(c & 0xFF);
+        bmp += '\0';
+    };
+    rgbQuad(background);
+    rgbQuad(bars);
+    const unsigned char barR = bars & 0xFF, barG = (bars >> 8) & 0xFF, barB = (bars >> 16) & 0xFF;
+    std::string row(rowBytes, '\0');
+    for (int y = h - 1; y >= 0; --y) {  // bottom-up
+        std::fill(row.begin(), row.end(), '\0');
+        const unsigned char* pixels = s->bitmap + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
         for (int x = 0; x < w; ++x) {
-            bmp += static_cast<char>(row[x * 3 + 2]);
-            bmp += static_cast<char>(row[x * 3 + 1]);
-            bmp += static_cast<char>(row[x * 3]);
+            const unsigned char* p = pixels + x * 3;
+            if (p[0] == barR && p[1] == barG && p[2] == barB)
+                row[static_cast<std::size_t>(x) / 8] = static_cast<char>(row[static_cast<std::size_t>(x) / 8] | (0x80 >> (x % 8)));
         }
-        for (std::uint32_t pad = static_cast<std::uint32_t>(w) * 3; pad < rowBytes; ++pad) bmp += '\0';
+        bmp += row;
     }
     return bmp;
 }

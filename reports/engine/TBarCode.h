@@ -43,7 +43,7 @@ public:
     // What the symbol's text line reads ("7891000315507" for "789100031550").
     const std::string& HumanReadable() const { return FHumanReadable; }
 
-    // A 24-bit BMP of the symbol, `pixelsPerModule` pixels for each module.
+    // A two-colour, one-bit BMP of the symbol, `pixelsPerModule` pixels for each module.
     std::string PaintBitmap(int pixelsPerModule, pdf::TColor bars, pdf::TColor background) const;
 
     // The draw command of a bar-code component in its box (microns): a linear

@@ -286,6 +286,8 @@ TLayoutComponent TLayoutReader::ReadComponent(const TJson& j, const std::string&
         const std::string p = TJsonParser::Key(path, key);
         if (!ReadComponentKey(c, key, v, p)) UnknownKey(path, key, "a " + kind + " component");
     }
+    // Text shows what is behind it unless the layout gives it a background colour.
+    if (o.find("Transparent") == o.end()) c.TextProperties.Transparent = o.find("Color") == o.end();
     if (c.Kind == Kind::Calc && c.Field.empty() && c.Function != TLayoutComponent::TFunction::Count)
         Fail(path, "a calc component other than count needs a field");
     return c;

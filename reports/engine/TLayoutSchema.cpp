@@ -20,8 +20,10 @@ namespace {
 
 struct TCompiledSchema {
     json Document;
+    // The same in the order it is written, for messages that list properties.
+    TJson Ordered;
     valijson::Schema Schema;
-    TCompiledSchema() : Document(json::parse(LayoutSchemaText())) {
+    TCompiledSchema() : Document(json::parse(LayoutSchemaText())), Ordered(TJson::parse(LayoutSchemaText())) {
         valijson::SchemaParser parser(valijson::SchemaParser::kDraft7);
         valijson::adapters::NlohmannJsonAdapter adapter(Document);
         parser.populateSchema(adapter, Schema);
@@ -60,8 +62,8 @@ std::string PathText(const std::vector<TStep>& steps) {
     return path;
 }
 
-const json& Resolve(const json& schema, const json& node) {
-    const json* n = &node;
+const TJson& Resolve(const TJson& schema, const TJson& node) {
+    const TJson* n = &node;
     for (int guard = 0; guard < 16 && n->is_object() && n->contains("$ref"); ++guard) {
         const std::string ref = (*n)["$ref"].get<std::string>();
         const std::string prefix = "#/definitions/";
@@ -72,26 +74,30 @@ const json& Resolve(const json& schema, const json& node) {
 }
 
 // The subschema that applies to `value` where a component's type picks one.
-const json& Applicable(const json& schema, const json& node, const json* value) {
-    const json& n = Resolve(schema, node);
-    if (!n.is_object() || !n.contains("allOf") || !value || !value->is_object() || !value->contains("type")) return n;
+const TJson& Applicable(const TJson& schema, const TJson& node, const json* value) {
+    const TJson& n = Resolve(schema, node);
+    if (!n.is_object() || !n.contains("allOf") || !value || !value->is_object() || !value->contains("type") ||
+        !(*value)["type"].is_string())
+        return n;
+    const std::string type = (*value)["type"].get<std::string>();
     for (const auto& branch : n["allOf"]) {
         if (!branch.contains("if") || !branch.contains("then")) continue;
         const auto& cond = branch["if"]["properties"]["type"];
-        if (cond.contains("const") && cond["const"] == (*value)["type"]) return Resolve(schema, branch["then"]);
+        if (cond.contains("const") && cond["const"].is_string() && cond["const"].get<std::string>() == type)
+            return Resolve(schema, branch["then"]);
     }
     return n;
 }
 
 // The subschema at the steps and the document's value there (nullptr when absent).
-const json& SubSchema(const json& schema, const json& document, const std::vector<TStep>& steps, std::size_t count,
-                      const json*& value) {
-    const json* node = &schema;
+const TJson& SubSchema(const TJson& schema, const json& document, const std::vector<TStep>& steps, std::size_t count,
+                       const json*& value) {
+    const TJson* node = &schema;
     value = &document;
     for (std::size_t i = 0; i < count; ++i) {
-        const json& n = Applicable(schema, *node, value);
+        const TJson& n = Applicable(schema, *node, value);
         const TStep& s = steps[i];
-        const json* next = nullptr;
+        const TJson* next = nullptr;
         if (s.IsIndex) {
             if (n.contains("items")) next = &n["items"];
             value = value && value->is_array() && s.Index < value->size() ? &(*value)[s.Index] : nullptr;
@@ -100,7 +106,7 @@ const json& SubSchema(const json& schema, const json& document, const std::vecto
             value = value && value->is_object() && value->contains(s.Name) ? &(*value)[s.Name] : nullptr;
         }
         if (!next) {
-            static const json kEmpty = json::object();
+            static const TJson kEmpty = TJson::object();
             return kEmpty;
         }
         node = next;
@@ -108,15 +114,16 @@ const json& SubSchema(const json& schema, const json& document, const std::vecto
     return Applicable(schema, *node, value);
 }
 
-std::string Quoted(const json& v) { return v.is_string() ? "\"" + TJsonParser::Printable(v.get<std::string>()) + "\"" : v.dump(); }
+template <typename J>
+std::string Quoted(const J& v) { return v.is_string() ? "\"" + TJsonParser::Printable(v.template get<std::string>()) + "\"" : v.dump(); }
 
-std::string List(const json& values) {
+std::string List(const TJson& values) {
     std::string out;
     for (const auto& v : values) out += (out.empty() ? "" : ", ") + (v.is_string() ? v.get<std::string>() : v.dump());
     return out;
 }
 
-std::string DescribeType(const std::string& type, const json& n) {
+std::string DescribeType(const std::string& type, const TJson& n) {
     if (type == "integer" || type == "number") {
         std::string text = type == "integer" ? "an integer" : "a number";
         const bool lo = n.contains("minimum"), hi = n.contains("maximum");
@@ -143,14 +150,14 @@ std::string DescribeType(const std::string& type, const json& n) {
     return type;
 }
 
-std::string Describe(const json& schema, const json& node) {
-    const json& n = Resolve(schema, node);
+std::string Describe(const TJson& schema, const TJson& node) {
+    const TJson& n = Resolve(schema, node);
     if (!n.is_object()) return "a value";
     if (n.contains("const")) return Quoted(n["const"]);
     if (n.contains("enum")) return "one of " + List(n["enum"]);
     if (n.contains("oneOf") && n.contains("description") && !n.contains("type")) return n["description"].get<std::string>();
     if (n.contains("type")) {
-        const json& t = n["type"];
+        const TJson& t = n["type"];
         if (t.is_string()) return DescribeType(t.get<std::string>(), n);
         std::string out;
         for (const auto& each : t) out += (out.empty() ? "" : " or ") + DescribeType(each.get<std::string>(), n);
@@ -175,9 +182,9 @@ std::string Between(const std::string& text, char open, char close) {
 }
 
 std::string Message(const std::string& description, const std::vector<TStep>& steps, const json& document) {
-    const json& schema = Compiled().Document;
+    const TJson& schema = Compiled().Ordered;
     const json* value = nullptr;
-    const json& node = SubSchema(schema, document, steps, steps.size(), value);
+    const TJson& node = SubSchema(schema, document, steps, steps.size(), value);
     const std::string found = value ? " " + Quoted(*value) : std::string();
     if (description.rfind("Value type not permitted", 0) == 0)
         return "expected " + Describe(schema, node) + ", found" + found;
@@ -189,7 +196,7 @@ std::string Message(const std::string& description, const std::vector<TStep>& st
     if (description.rfind("Object contains a property that could not be validated", 0) == 0) {
         const std::string key = Between(description.substr(description.find(':')), '\'', '\'');
         std::string known;
-        const json& props = Resolve(schema, node);
+        const TJson& props = Resolve(schema, node);
         if (props.contains("properties"))
             for (const auto& [k, v] : props["properties"].items())
                 if (k != "type") known += (known.empty() ? "" : ", ") + k;
@@ -200,7 +207,7 @@ std::string Message(const std::string& description, const std::vector<TStep>& st
         return "missing property \"" + Between(description, '\'', '\'') + "\"" + OwnerText(steps, value);
     if (description.rfind("Failed to validate against exactly one child schema", 0) == 0 ||
         description.rfind("Failed to validate against any child", 0) == 0) {
-        const json& n = Resolve(schema, node);
+        const TJson& n = Resolve(schema, node);
         std::string alternatives;
         if (n.contains("oneOf"))
             for (const auto& branch : n["oneOf"])
