@@ -7,6 +7,7 @@
 #include "data/TDM.h"
 #include "data/TQuery.h"
 #include "platform/Exception.h"
+#include "platform/text/AsciiCase.h"
 #include "reports/IPollerView.h"
 #include "reports/TDemoData.h"
 #include "reports/TPollerService.h"
@@ -35,9 +36,15 @@ TDemo::TResult TDemo::Run(const TOptions& options) {
     const fs::path dbFolder = folder / "db", pdfFolder = folder / "PDF";
     fs::create_directories(dbFolder);
     fs::create_directories(pdfFolder);
-    // Only the demo's own database files are made afresh.
-    for (const char* name : {"T8_Real", "CV_PRINCIPAL"})
-        for (const char* suffix : {".sqlite", ".sqlite-wal", ".sqlite-shm"}) fs::remove(dbFolder / (std::string(name) + suffix));
+    // Only the demo's own database files are made afresh (names compared without case, as the driver does).
+    std::vector<fs::path> old;
+    for (const auto& entry : fs::directory_iterator(dbFolder)) {
+        const std::string name = platform::LowerAscii(entry.path().filename().string());
+        for (const char* database : {"t8_real.sqlite", "cv_principal.sqlite"})
+            for (const char* suffix : {"", "-wal", "-shm"})
+                if (name == std::string(database) + suffix) old.push_back(entry.path());
+    }
+    for (const auto& file : old) fs::remove(file);
 
     TPollerService::TOptions serviceOptions;
     serviceOptions.Job = "report";

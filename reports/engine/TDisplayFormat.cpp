@@ -1,5 +1,6 @@
 #include "reports/engine/TDisplayFormat.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -83,14 +84,29 @@ TNumberPattern ParseNumberPattern(std::string_view section) {
     return p;
 }
 
-// Digits of |value| rounded to `decimals`, as integer and fraction texts.
-void SplitDigits(long double magnitude, int decimals, std::string& integer, std::string& fraction) {
+// Digits of |value| rounded to `decimals`, as integer and fraction texts. The
+// rounding is of the number as written (the shortest text that reads back as
+// the same double), half away from zero: 0.1245 gives 0.125 at three places.
+void SplitDigits(double magnitude, int decimals, std::string& integer, std::string& fraction) {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, magnitude);
-    std::string text = buffer;
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
+    std::string text(buffer, r.ec == std::errc() ? r.ptr : buffer);
     const std::size_t point = text.find('.');
-    integer = text.substr(0, point);
-    fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    std::string whole = text.substr(0, point);
+    std::string part = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const bool up = static_cast<int>(part.size()) > decimals && part[static_cast<std::size_t>(decimals)] >= '5';
+    part.resize(static_cast<std::size_t>(decimals), '0');
+    if (up) {
+        std::string digits = whole + part;
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+        if (i >= 0) ++digits[static_cast<std::size_t>(i)];
+        else digits.insert(0, "1");
+        whole = digits.substr(0, digits.size() - part.size());
+        part = digits.substr(digits.size() - part.size());
+    }
+    integer = whole.empty() ? "0" : whole;
+    fraction = part;
 }
 
 std::string Assemble(bool negative, const std::string& integerDigits, std::string fraction, const TNumberPattern& p,
@@ -165,7 +181,7 @@ std::string TDisplayFormat::FormatNumber(double value, std::string_view pattern)
     const bool useNegative = negative && sections.size() > 1 && !sections[1].empty();
     const TNumberPattern p = ParseNumberPattern(useNegative ? sections[1] : sections[0]);
     std::string integer, fraction;
-    SplitDigits(std::fabs(static_cast<long double>(value)), p.MaxDecimals, integer, fraction);
+    SplitDigits(std::fabs(value), p.MaxDecimals, integer, fraction);
     return Assemble(negative, integer, fraction, p, useNegative);
 }
 

@@ -155,6 +155,17 @@ TEST_F(ConexaoFailover, AReadIsRepeatedOnceOnAReopenedLink) {
     EXPECT_EQ(FPlan->Opens, 2);
 }
 
+TEST_F(ConexaoFailover, OpeningACursorIsARead) {
+    FPlan->Add({.Match = "SELECT x"});
+    auto cursor = FConexao->OpenCursor("SELECT x FROM T8_Real.t", {});
+    std::vector<data::TField> row;
+    ASSERT_TRUE(cursor->Next(row));
+    EXPECT_EQ(row[0].AsInteger(), 1);
+    EXPECT_EQ(FPlan->Opens, 2);
+    FPlan->Add({.Match = "SELECT x", .Times = 2});
+    EXPECT_THROW(FConexao->OpenCursor("SELECT x FROM T8_Real.t", {}), EDatabaseError);
+}
+
 TEST_F(ConexaoFailover, AReadFailingTwiceRaisesTheError) {
     FPlan->Add({.Match = "count(*)", .Times = 2});
     EXPECT_THROW(CountRows(*FConexao, "T8_Real.t"), EDatabaseError);

@@ -8,6 +8,7 @@
 #include "data/TConexao.h"
 #include "data/TGerenciar_Tabelas.h"
 #include "data/TSQLServerDialect.h"
+#include "data/TSQLiteDialect.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ TEST(SQLServerDialect, StatementTextsAreExact) {
          "From CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF PDF  Inner Join CV_PRINCIPAL..CV_Whatsapp_Fila Fila   "
          "On Fila.Ordem = PDF.Ordem_Fila  Where 1 = 1    and PDF.Data_Hora_Gerado is null    "
          "and Fila.ID_Relatorio > 0  Order by PDF.Data_Hora Asc "},
+        // The report job's lookup binds the identifier instead of quoting it into the text.
+        {"layout lookup", kDialect.LayoutSelect(),
+         "select template from CV_Principal..rel_item  where deleted is null and item_id = ?"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
 }
@@ -170,3 +174,16 @@ TEST(SQLServerDialect, CapacityOfCaminhoPDF) {
 }
 
 }  // namespace
+
+TEST(SQLServerDialect, DatesAreBoundInTheFormEveryDateFormatReadsAlike) {
+    data::TDateTime d;
+    d.Year = 2024;
+    d.Month = 3;
+    d.Day = 5;
+    d.Hour = 18;
+    d.Minute = 7;
+    d.Second = 9;
+    EXPECT_EQ(kDialect.DateParameterText(d, false), "20240305");
+    EXPECT_EQ(kDialect.DateParameterText(d, true), "20240305 18:07:09");
+    EXPECT_EQ(data::TSQLiteDialect().DateParameterText(d, true), "2024-03-05 18:07:09");
+}

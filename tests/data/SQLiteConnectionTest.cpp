@@ -80,3 +80,30 @@ TEST_F(SQLiteConnection, ClosedDriverRefusesStatements) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SQLiteConnection, ACursorStreamsTheRowsOfOneStatement) {
+    for (int i = 1; i <= 5; ++i) FDriver.Execute("INSERT INTO T8_Real.t (n, s) VALUES (?, ?)", {TParam(i), TParam("r" + std::to_string(i))});
+    auto cursor = FDriver.OpenCursor("SELECT n, s FROM T8_Real.t WHERE n >= ? ORDER BY n;  ", {TParam(2)});
+    EXPECT_EQ(cursor->Columns(), (std::vector<std::string>{"n", "s"}));
+    std::vector<data::TField> row;
+    ASSERT_TRUE(cursor->Next(row));
+    EXPECT_EQ(row[0].AsInteger(), 2);
+    // Other statements may run on the link while the cursor is open.
+    FDriver.Execute("UPDATE T8_Real.t SET r = 1.5 WHERE n = 1", {});
+    std::vector<std::string> rest;
+    while (cursor->Next(row)) rest.push_back(row[1].AsString());
+    EXPECT_EQ(rest, (std::vector<std::string>{"r3", "r4", "r5"}));
+    EXPECT_FALSE(cursor->Next(row));
+}
+
+TEST_F(SQLiteConnection, ACursorRunsExactlyOneStatementWithAllItsParameters) {
+    EXPECT_THROW(FDriver.OpenCursor("SELECT 1; DELETE FROM T8_Real.t", {}), EDatabaseError);
+    EXPECT_THROW(FDriver.OpenCursor("SELECT ? + ?", {TParam(1)}), EDatabaseError);
+    EXPECT_THROW(FDriver.OpenCursor("SELECT ?", {TParam(1), TParam(2)}), EDatabaseError);
+    EXPECT_THROW(FDriver.OpenCursor("SELEKT 1", {}), EDatabaseError);
+    EXPECT_THROW(FDriver.OpenCursor("   ", {}), EDatabaseError);
+}
+
+}  // namespace
