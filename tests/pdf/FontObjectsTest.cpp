@@ -90,14 +90,17 @@ TEST_F(FontObjects, ArialBoldUnderAnsiIsANonEmbeddedTrueTypeFont) {
               (Lines{N(1) + " 0 obj", "<< /Type /Encoding", "/BaseEncoding /WinAnsiEncoding", ">>", "endobj"}));
 
     // Descriptor values per 1000-unit em, read from the font file itself.
+    // The stem follows the weight class (700: 50 + (700 / 65)^2), bold forces
+    // bold (flag 262144), the upright face has no slant.
     testing_support::TSfntTables t(platform::ReadFileBytes(kLiberationSansBold));
     const int upm = t.UnitsPerEm();
+    ASSERT_EQ(t.U16(t.Offset("OS/2") + 4), 700);
     const std::string ascent = Em(t.WinAscent(), upm), descent = "-" + Em(t.WinDescent(), upm);
     EXPECT_EQ(Object(n + 2),
               (Lines{N(2) + " 0 obj", "<< /Type /FontDescriptor", "/FontName /Arial,Bold", "/Ascent " + ascent,
-                     "/CapHeight " + ascent, "/Descent " + descent, "/Flags 32",
+                     "/CapHeight " + ascent, "/Descent " + descent, "/Flags 262176",
                      "/FontBBox [ -250.0 " + descent + " " + Em(t.XMax() - t.XMin(), upm) + " " + ascent + " ]",
-                     "/ItalicAngle 0", "/StemV 0", ">>", "endobj"}));
+                     "/ItalicAngle 0", "/StemV 166", ">>", "endobj"}));
 
     Lines widths = Object(n + 3);
     ASSERT_EQ(widths.size(), 5u);
@@ -238,22 +241,31 @@ TEST_F(FontObjects, CompositeFontWithoutCharactersStillHasCompleteWidths) {
               std::to_string(pdfFont->FontWidths()->ReferenceNumber()) + " 0 obj\r\n[ ]\r\nendobj\r\n");
 }
 
-TEST(FontDescriptorFlags, FromPitchFamilyCharacterSetAndItalic) {
+TEST(FontDescriptorFlags, FromPitchFamilyCharacterSetItalicAndWeight) {
     struct {
         std::uint8_t pitchAndFamily, charSet, italic;
-        int flags;
+        int weight, flags;
     } cases[] = {
-        {0x21, 0, 0, 32},        // variable pitch, swiss
-        {0x30 | 0x04, 0, 0, 35}, // fixed pitch, modern (serif bit)
-        {0x11, 0, 255, 98},      // roman, italic
-        {0x51, 2, 0, 14},        // decorative, symbol
-        {0x41, 0, 0, 40},        // script
+        {0x21, 0, 0, 400, 32},        // variable pitch, swiss
+        {0x30 | 0x04, 0, 0, 400, 35}, // fixed pitch, modern (serif bit)
+        {0x11, 0, 255, 400, 98},      // roman, italic
+        {0x51, 2, 0, 400, 14},        // decorative, symbol
+        {0x41, 0, 0, 400, 40},        // script
+        {0x21, 0, 0, 599, 32},        // semi-bold is not forced bold
+        {0x21, 0, 0, 600, 262176},    // bold and heavier are
+        {0x11, 0, 255, 900, 262242},
     };
     for (const auto& c : cases) {
         platform::TTextMetric tm;
         tm.tmPitchAndFamily = c.pitchAndFamily;
         tm.tmCharSet = c.charSet;
         tm.tmItalic = c.italic;
-        EXPECT_EQ(TPDFFontDescriptor::Flags(tm), c.flags) << int(c.pitchAndFamily);
+        tm.tmWeight = c.weight;
+        EXPECT_EQ(TPDFFontDescriptor::Flags(tm), c.flags) << int(c.pitchAndFamily) << " " << c.weight;
     }
+}
+
+TEST(FontDescriptorStem, GrowsWithTheWeightClass) {
+    const std::pair<int, int> cases[] = {{100, 52}, {400, 88}, {700, 166}, {900, 242}};
+    for (const auto& [weight, stem] : cases) EXPECT_EQ(TPDFFontDescriptor::StemV(weight), stem) << weight;
 }

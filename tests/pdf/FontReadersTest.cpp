@@ -5,6 +5,7 @@
 #include "FontTestJob.h"
 #include "platform/Stream.h"
 #include "support/FontTables.h"
+#include "support/PdfInspect.h"
 #include "support/PdfObjects.h"
 #include "support/TestSupport.h"
 #include "support/TextParsing.h"
@@ -286,4 +287,41 @@ TEST_F(FontReaders, EmbeddedSimpleFontsAreWholeOrMuchSmallerSubsets) {
             EXPECT_EQ(std::to_string(length1), wholeSize);
         }
     }
+}
+
+TEST_F(FontReaders, NonEmbeddedStyledFontsTellReadersTheirSlantAndWeight) {
+    // Readers that draw a font that is not embedded pick a face by the
+    // descriptor: the slant from the face's post table, the stem and the
+    // force-bold flag from its weight.
+    const std::string file = File("styles.pdf");
+    PrintTexts(file, {{MakeFont("Arial", 12, {fsItalic}), "Itálico"},
+                      {MakeFont("DejaVu Serif", 12, {fsBold}), "Negrito"},
+                      {MakeFont("DejaVu Sans"), "Normal"}});
+    EXPECT_PDF_VALID(file);
+    EXPECT_PDF_DRAWS_CLEANLY(file);
+    const auto italicTables = testing_support::TSfntTables(
+        platform::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"));
+    const double italicAngle = static_cast<std::int32_t>(italicTables.U32(italicTables.Offset("post") + 4)) / 65536.0;
+    ASSERT_EQ(italicAngle, -12.0);
+    struct {
+        const char* name;
+        const char* italicAngle;
+        const char* stemV;
+        bool forceBold;
+    } cases[] = {{"Arial,Italic", "-12", "88", false}, {"DejaVuSerif,Bold", "0", "166", true},
+                 {"DejaVuSans", "0", "88", false}};
+    const auto pdf = testing_support::TPdfInspect::FromFile(file);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string descriptor = pdf.Object(pdf.FindObject("/FontName /" + std::string(c.name) + "\r\n"));
+        EXPECT_NE(descriptor.find("/ItalicAngle " + std::string(c.italicAngle) + "\r\n"), std::string::npos) << descriptor;
+        EXPECT_NE(descriptor.find("/StemV " + std::string(c.stemV) + "\r\n"), std::string::npos) << descriptor;
+        const std::size_t flags = descriptor.find("/Flags ");
+        ASSERT_NE(flags, std::string::npos);
+        EXPECT_EQ((std::atoi(descriptor.c_str() + flags + 7) & (1 << 18)) != 0, c.forceBold) << descriptor;
+    }
+    // Ghostscript takes the bold face of its own serif font for the bold serif.
+    const auto gs = testing_support::RunCommand({"gs", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", file});
+    EXPECT_NE(gs.Output.find("Loading font DejaVuSerif,Bold (or substitute) from "), std::string::npos) << gs.Output;
+    EXPECT_NE(gs.Output.find("NimbusRoman-Bold"), std::string::npos) << gs.Output;
 }

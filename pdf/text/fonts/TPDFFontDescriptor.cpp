@@ -1,5 +1,8 @@
 #include "pdf/text/fonts/TPDFFontDescriptor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "pdf/text/fonts/TPDFCIDSet.h"
 #include "pdf/text/fonts/TPDFFontFile.h"
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
@@ -13,6 +16,35 @@ TPDFFontDescriptor::TPDFFontDescriptor(const TPDFFontGlyphs& glyphs, std::string
                                        const platform::TTextMetric& textMetric)
     : FGlyphs(glyphs), FFontName(std::move(fontName)), FTextMetric(textMetric) {}
 
+namespace {
+
+// Slant of the italic the canvas simulates (its text matrix skew of 0.325).
+const double kSimulatedItalicAngle = -std::atan(0.325) * 180.0 / 3.14159265358979323846;
+
+// Whole degrees are written as integers, as a font's tables usually give them.
+std::string AngleToStr(double degrees) {
+    const double whole = std::round(degrees);
+    if (std::abs(degrees - whole) < 1e-9) return std::to_string(static_cast<long>(whole));
+    return TPDFObject::ExtToStr(degrees);
+}
+
+}  // namespace
+
+int TPDFFontDescriptor::StemV(int weight) {
+    // The usual estimate of a dominant stem from the weight class: about 88
+    // for a regular face, 166 for a bold one.
+    const double w = std::clamp(weight, 1, 1000) / 65.0;
+    return static_cast<int>(std::lround(50 + w * w));
+}
+
+double TPDFFontDescriptor::ItalicAngle(const platform::TMeasuringCanvas& em, const platform::TTextMetric& tm) {
+    const double angle = em.GetOutlineTextMetrics().otmItalicAngle / 10.0;
+    // An upright face that stands for an italic font: readers slant it as the
+    // canvas would.
+    if (angle == 0 && tm.tmItalic) return std::round(kSimulatedItalicAngle * 10) / 10;
+    return angle;
+}
+
 int TPDFFontDescriptor::Flags(const platform::TTextMetric& tm) {
     const bool symbol = tm.tmCharSet == TPDFUtils::kSymbolCharSet;
     int flags = 0;
@@ -22,6 +54,7 @@ int TPDFFontDescriptor::Flags(const platform::TTextMetric& tm) {
     if (tm.tmPitchAndFamily & 64) flags += 8;
     if (!symbol) flags += 32;
     if (tm.tmItalic) flags += 64;
+    if (tm.tmWeight >= kForceBoldWeight) flags += kForceBold;
     return flags;
 }
 
@@ -39,8 +72,8 @@ void TPDFFontDescriptor::BuildObject(platform::TMemoryStream& s) {
     WriteMSLine(s, "/Flags " + std::to_string(Flags(FTextMetric)));
     WriteMSLine(s, "/FontBBox [ " + ExtToStr(-250.0) + " " + descent + " " + ExtToStr(em.tmMaxCharWidth) + " " + ascent +
                        " ]");
-    WriteMSLine(s, "/ItalicAngle 0");
-    WriteMSLine(s, "/StemV 0");
+    WriteMSLine(s, "/ItalicAngle " + AngleToStr(ItalicAngle(FGlyphs.Canvas(), FTextMetric)));
+    WriteMSLine(s, "/StemV " + std::to_string(StemV(em.tmWeight)));
     if (FFontFile) WriteMSLine(s, "/FontFile2 " + FFontFile->Reference());
     if (FCIDSet) WriteMSLine(s, "/CIDSet " + FCIDSet->Reference());
     WriteMSLine(s, ">>");

@@ -5,6 +5,10 @@
 #include "pdf/core/TPDFDeferredObject.h"
 #include "platform/fonts/TTextMetric.h"
 
+namespace platform {
+class TMeasuringCanvas;
+}
+
 namespace pdf {
 
 class TPDFCIDSet;
@@ -28,8 +32,16 @@ public:
     TPDFCIDSet* CIDSet() const { return FCIDSet; }
 
     // The /Flags value of the metrics: fixed pitch 1, serif 2, symbolic 4,
-    // script 8, non-symbolic 32, italic 64.
+    // script 8, non-symbolic 32, italic 64, force bold (262144) for a weight
+    // of 600 or more.
     static int Flags(const platform::TTextMetric& textMetric);
+    static constexpr int kForceBold = 1 << 18;
+    static constexpr int kForceBoldWeight = 600;
+    // /StemV estimated from a weight class (400 regular, 700 bold).
+    static int StemV(int weight);
+    // /ItalicAngle in degrees: the face's own (post table); for an upright
+    // face standing for an italic font, the slant the canvas simulates.
+    static double ItalicAngle(const platform::TMeasuringCanvas& em, const platform::TTextMetric& textMetric);
 
 protected:
     // Measures the font at its em; names the font file and the CIDSet
