@@ -1,5 +1,7 @@
 #include "reports/TFilaPDFPoller.h"
 
+#include <vector>
+
 #include "data/TQuery.h"
 #include "reports/Atualizar_Gerar_PDF.h"
 
@@ -78,6 +80,13 @@ void TFilaPDFPoller::TimeFilaPDFTimer() {
 }
 
 void TFilaPDFPoller::HandleRequest(const TFilaPDFRequest& request) {
+    // The job's warnings follow its result line.
+    std::vector<std::string> warnings;
+    FReportConsulta.SetJobLog([&warnings](const std::string& line) { warnings.push_back(line); });
+    struct TDropLog {
+        IReportJob& Job;
+        ~TDropLog() { Job.SetJobLog({}); }
+    } dropLog{FReportConsulta};
     const std::string result =
         FReportConsulta.gerarPDF(request.Ordem_Fila, request.Fone_Contato, request.ID_Relatorio,
                                  request.Rotina_Origem, request.Ordem_Registro, request.Filtro);
@@ -91,6 +100,7 @@ void TFilaPDFPoller::HandleRequest(const TFilaPDFRequest& request) {
         FView.AppendLog("Fila " + request.Ordem_Fila + " " + outcome);
         if (!note.empty()) FView.AppendLog(note);
     }
+    for (const std::string& warning : warnings) FView.AppendLog("Fila " + request.Ordem_Fila + " aviso: " + warning);
 }
 
 std::string TFilaPDFPoller::Record(const std::string& ordem, const std::string& result, std::string& note) {

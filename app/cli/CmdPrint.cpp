@@ -53,7 +53,9 @@ int CmdPrint(int argc, char** argv) {
     }
 
     // The whole page file is read and checked before the output file exists.
-    const std::size_t pages = reports::PrintPageFile(pagesFile, outFile);
+    const std::size_t pages = reports::PrintPageFile(pagesFile, outFile, [](const std::string& warning) {
+        std::fprintf(stderr, "gerador-pdf-cli print: warning: %s\n", warning.c_str());
+    });
     std::printf("%zu page(s) written to %s\n", pages, outFile.c_str());
     return 0;
 }

@@ -141,6 +141,7 @@ void TPDFDevice::SavePageToFile(TPage& page) {
                         TPDFUtils::ExtToStr(page.PageDef.mmHeight / 1000.0) +
                         " mm: a PDF page is at most 14,400 points (5,080 mm) in either direction");
     FPDFXRef->IncPageNumber();
+    FPDFXRef->SetCurrentPageNo(page.AbsolutePageNo);
     FPageHeight = TPDFUtils::MicronsToPoints(page.PageDef.mmHeight);
     auto pageWidth = static_cast<std::int32_t>(std::nearbyint(TPDFUtils::MicronsToPoints(page.PageDef.mmWidth)));
 
@@ -243,6 +244,8 @@ void TPDFDevice::EndJob() {
     line(std::to_string(FXRefPos));
     line("%%EOF");
 
+    if (FJobLog)
+        for (const std::string& note : fonts.MissingCharacterNotes()) FJobLog(note);
     xref.Clear();
     FPDFCatalog = nullptr;
     FPDFForm = nullptr;

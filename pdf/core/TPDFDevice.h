@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pdf/core/TFileDevice.h"
+#include "pdf/core/TJobLog.h"
 #include "pdf/core/TPrinterSetup.h"
 #include "platform/Clock.h"
 
@@ -57,6 +58,8 @@ public:
     // The GUID text made when the device was constructed; shared by every file it writes.
     const std::string& FileID() const { return FFileID; }
     bool GetOpenFile() const override;
+    // Receives the job's warnings when a job ends; none when empty.
+    void SetJobLog(TJobLog log) { FJobLog = std::move(log); }
 
     // Header and the once-per-file objects.
     void StartJob() override;
@@ -107,6 +110,7 @@ protected:
     std::shared_ptr<platform::TMeasuringCanvas> FPrinterBitmap;
     platform::TLocalDateTime FCreationDate;
     int FTimeZoneBias = 0;
+    TJobLog FJobLog;
 };
 
 }  // namespace pdf

@@ -49,6 +49,9 @@ public:
     TPDFAction* GetPDFActionForIndex(int index) const { return FPDFActionList.at(static_cast<std::size_t>(index)); }
 
     void IncPageNumber() { ++FPageCount; }
+    // The report's number of the page being drawn (its AbsolutePageNo).
+    void SetCurrentPageNo(int pageNo) { FCurrentPageNo = pageNo; }
+    int CurrentPageNo() const { return FCurrentPageNo; }
     int PageCount() const { return FPageCount; }
     // Object number of the first page object with that absolute page number; 0 when none.
     int PageRefForPageNo(int pageNo) const;
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<TPDFImageManager> FPDFImageManager;
     std::unique_ptr<TPDFFontManager> FPDFFontManager;
     int FPageCount = 0;
+    int FCurrentPageNo = 0;
     bool FFormPDF = false;
     bool FSigPDF = false;
     std::vector<std::string> FJobNotes;

@@ -104,6 +104,10 @@ void TPDFCanvas::WriteFont(const TFont& font, std::string_view text) {
     BeginText();
     WriteLine("/" + resolved.FontName + " " + std::to_string(std::abs(FCurrentFont.Size)) + " Tf");
     FFontResolver.RegisterFont(FCurrentFont, resolved, *FPDFSettings, *FPDFXRef);
+    // Characters no installed font has are still drawn (as missing glyphs):
+    // the job says which.
+    FPDFXRef->PDFFontManager().AddMissingCharacters(FSelectedFont.Name, FCurrentFont.Name, resolved.MissingCharacters,
+                                                    FPDFXRef->CurrentPageNo());
 }
 
 void TPDFCanvas::AddType1Font(const std::string& name) {
@@ -235,7 +239,9 @@ void TPDFCanvas::SelectRotation(int angle, double x, double y) {
 
 void TPDFCanvas::AddCharacters(std::string_view text) {
     if (!FPDFXRef) return;
-    FPDFXRef->PDFFontManager().AddCharacters(FCurrentFontName, platform::Utf8ToUtf16(text), FGlyphInput);
+    FPDFXRef->PDFFontManager().AddCharacters(
+        FCurrentFontName, platform::Utf8ToUtf16(FGlyphInput ? std::string(text) : FFontResolver.FontText(FCurrentFont, text)),
+        FGlyphInput);
 }
 
 }  // namespace pdf

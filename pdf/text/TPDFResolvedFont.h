@@ -17,6 +17,13 @@ struct TPDFResolvedFont {
     bool Stylizable = true;             // false: bold and italic are simulated, the font's style was cleared
     platform::TTextMetric TextMetric;   // measuring-canvas metrics of the font
     double TextHeight = 0;              // ascent in points (the canvas's FTextHeight)
+    TPDFCodeMapping CodeMapping = cmCodePage;  // how a simple font's codes reach its glyphs
+    // A standard font embedded under PDF/A: the family whose installed face
+    // stands in for its PDF name ("Courier", "ZapfDingbats"); empty otherwise.
+    std::string StandInFamily;
+    // Characters of the text that no installed font has: drawn as the
+    // font's missing-glyph box (or, for Wingdings, not drawn).
+    std::u32string MissingCharacters;
 };
 
 }  // namespace pdf

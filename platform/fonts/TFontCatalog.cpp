@@ -141,6 +141,59 @@ public:
         return ResolveLocked(family, style, charSet);
     }
 
+    TFontCatalog::TCoverage Covering(std::u32string_view characters, TFontStyles style) {
+        std::u32string wanted(characters);
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        std::lock_guard lock(FMutex);
+        const std::u32string key = wanted + char32_t(0) + char32_t(style & (fsBold | fsItalic));
+        auto cached = FCoverage.find(key);
+        if (cached != FCoverage.end()) return cached->second;
+
+        TFontCatalog::TCoverage best;
+        best.Missing = wanted;
+        if (FConfig && !wanted.empty()) {
+            FcCharSet* charSet = FcCharSetCreate();
+            for (char32_t ch : wanted) FcCharSetAddChar(charSet, ch);
+            FcPattern* pattern = FcPatternCreate();
+            FcPatternAddCharSet(pattern, FC_CHARSET, charSet);
+            FcPatternAddInteger(pattern, FC_WEIGHT, (style & fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+            FcPatternAddInteger(pattern, FC_SLANT, (style & fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+            // Kana and Hangul tell the language, so that its own faces come first.
+            const char* language = nullptr;
+            for (char32_t ch : wanted) {
+                if ((ch >= 0x3040 && ch <= 0x30FF) || (ch >= 0x31F0 && ch <= 0x31FF)) language = "ja";
+                else if ((ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0x1100 && ch <= 0x11FF)) language = "ko";
+            }
+            if (language) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+            FcConfigSubstitute(FConfig, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            // fontconfig ranks coverage of the characters before the family.
+            FcFontSet* sorted = FcFontSort(FConfig, pattern, FcFalse, nullptr, &result);
+            FcPatternDestroy(pattern);
+            FcCharSetDestroy(charSet);
+            if (sorted) {
+                for (int i = 0; i < sorted->nfont && !best.Missing.empty(); ++i) {
+                    FcPattern* font = sorted->fonts[i];
+                    FcCharSet* has = nullptr;
+                    if (!UsableFormat(font) || FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch)
+                        continue;
+                    std::u32string missing;
+                    for (char32_t ch : wanted)
+                        if (!FcCharSetHasChar(has, ch)) missing += ch;
+                    const std::vector<std::string> names = Families(font);
+                    if (missing.size() < best.Missing.size() && !names.empty()) {
+                        best.Family = names.front();
+                        best.Missing = missing;
+                    }
+                }
+                FcFontSetDestroy(sorted);
+            }
+        }
+        return FCoverage.emplace(key, best).first->second;
+    }
+
 private:
     TCatalog() {
         FConfig = FcInitLoadConfigAndFonts();
@@ -271,6 +324,8 @@ private:
                 info.BoldSimulated = (style & fsBold) && info.Weight < 600;
                 info.ItalicSimulated = (style & fsItalic) && !info.Italic;
                 info.IsTrueType = resolved->Face->IsTrueType();
+                info.IsCff = resolved->Face->IsCff();
+                info.IsCidKeyed = resolved->Face->IsCidKeyed();
                 info.IsSymbol = resolved->Face->IsSymbol();
                 info.GlyphCount = resolved->Face->GlyphCount();
                 resolved->Width = GetInt(font, FC_WIDTH, 100);
@@ -292,6 +347,7 @@ private:
     std::map<std::string, bool> FInstalled;
     std::map<std::pair<std::string, int>, std::unique_ptr<TFontFace>> FFaces;
     std::map<std::string, std::unique_ptr<TFontCatalog::TResolved>> FResolved;
+    std::map<std::u32string, TFontCatalog::TCoverage> FCoverage;
 };
 
 }  // namespace
@@ -306,6 +362,10 @@ std::vector<TFontStyleEntry> TFontCatalog::FamilyStyles(const std::string& famil
 
 TFontFaceInfo TFontCatalog::FindFace(const std::string& family, TFontStyles style, int charSet) {
     return TCatalog::Instance().Resolve(family, style, charSet).Info;
+}
+
+TFontCatalog::TCoverage TFontCatalog::FamilyCovering(std::u32string_view characters, TFontStyles style) {
+    return TCatalog::Instance().Covering(characters, style);
 }
 
 const TFontCatalog::TResolved& TFontCatalog::Resolve(const std::string& family, TFontStyles style, int charSet) {

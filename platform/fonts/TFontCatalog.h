@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fonts/FontConstants.h"
@@ -35,6 +36,16 @@ public:
     // for its language. Raises EFontError when no face at all can be loaded.
     static TFontFaceInfo FindFace(const std::string& family, TFontStyles style,
                                   int charSet = kCharSetDefault);
+
+    // The installed family whose face has glyphs for the most of the
+    // characters (for all of them when one has), in fontconfig's order of
+    // preference among equals; Missing holds the characters that family
+    // lacks. Family is empty when no face has any of them.
+    struct TCoverage {
+        std::string Family;
+        std::u32string Missing;
+    };
+    static TCoverage FamilyCovering(std::u32string_view characters, TFontStyles style = 0);
 
     // FindFace with the loaded face; both live as long as the program.
     struct TResolved {

@@ -5,6 +5,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #include FT_ADVANCES_H
+#include FT_CID_H
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -64,6 +65,10 @@ TFontFace::TFontFace(const std::string& fileName, int index, const std::string& 
 
         FT_ULong length = 0;
         FIsTrueType = FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0 && length > 0;
+        length = 0;
+        FIsCff = !FIsTrueType && FT_Load_Sfnt_Table(face, TTAG_CFF, 0, nullptr, &length) == 0 && length > 0;
+        FT_Bool cidKeyed = 0;
+        FIsCidKeyed = FIsCff && FT_Get_CID_Is_Internally_CID_Keyed(face, &cidKeyed) == 0 && cidKeyed;
 
         TTables& t = FTables;
         t.UnitsPerEm = face->units_per_EM ? face->units_per_EM : 1000;
@@ -120,6 +125,26 @@ TFontFace::TFontFace(const std::string& fileName, int index, const std::string& 
         if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
             if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) FIsSymbol = true;
         }
+        if (FIsCff && !FIsCidKeyed && FT_HAS_GLYPH_NAMES(face)) {
+            FGlyphNames.resize(static_cast<std::size_t>(FGlyphCount));
+            char name[128];
+            for (int g = 0; g < FGlyphCount; ++g)
+                if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(g), name, sizeof name) == 0) {
+                    FGlyphNames[g] = name;
+                    FGlyphsByName.emplace(name, static_cast<std::uint16_t>(g));
+                }
+        }
+        // The built-in encoding of CFF outlines; the map chosen above is
+        // selected again afterwards.
+        for (int i = 0; i < face->num_charmaps; ++i) {
+            const FT_Encoding encoding = face->charmaps[i]->encoding;
+            if (encoding != FT_ENCODING_ADOBE_CUSTOM && encoding != FT_ENCODING_ADOBE_STANDARD) continue;
+            if (FT_Set_Charmap(face, face->charmaps[i]) != 0) break;
+            for (int code = 0; code < 256; ++code)
+                FBuiltInGlyphs[code] = static_cast<std::uint16_t>(FT_Get_Char_Index(face, static_cast<FT_ULong>(code)));
+            break;
+        }
+        if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
         FBmpGlyphs.assign(0x10000, 0);
         if (face->charmap) {
             FT_UInt glyph = 0;
@@ -143,6 +168,11 @@ TFontFace::TFontFace(const std::string& fileName, int index, const std::string& 
                 FAdvances[g] = static_cast<std::uint16_t>(advances[g]);
         }
     }
+
+    // A symbol font's own codes are its range U+F000..U+F0FF.
+    if (FIsSymbol)
+        for (int code = 0; code < 256; ++code)
+            if (!FBuiltInGlyphs[code]) FBuiltInGlyphs[code] = FBmpGlyphs[0xF000 + code];
 
     // Ranges of the Basic Multilingual Plane the character map covers.
     for (std::uint32_t cp = 0; cp < 0x10000;) {

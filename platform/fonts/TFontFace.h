@@ -53,6 +53,10 @@ public:
     int FaceCount() const { return FFaceCount; }
     bool IsCollection() const { return FIsCollection; }
     bool IsTrueType() const { return FIsTrueType; }
+    // CFF outlines (an OpenType font starting "OTTO"); CID-keyed when its
+    // glyphs are addressed by CID rather than by name.
+    bool IsCff() const { return FIsCff; }
+    bool IsCidKeyed() const { return FIsCidKeyed; }
     bool IsSymbol() const { return FIsSymbol; }
     int GlyphCount() const { return FGlyphCount; }
     const TTables& Tables() const { return FTables; }
@@ -60,6 +64,21 @@ public:
     // Glyph of a character through the font's character map, 0 when missing.
     // A symbol font also answers for U+0020..U+00FF at U+F020..U+F0FF.
     std::uint16_t GlyphOf(char32_t ch) const;
+    // Glyph of a single-byte code through the font's own encoding: a symbol
+    // font's range U+F000..U+F0FF, or the built-in encoding of CFF outlines;
+    // 0 when the font has none for the code.
+    std::uint16_t BuiltInGlyph(std::uint8_t code) const { return FBuiltInGlyphs[code]; }
+    // The name of a glyph of CFF outlines addressed by name ("a71", "Aacute");
+    // empty for other faces and indices out of range.
+    const std::string& GlyphName(std::uint32_t glyph) const {
+        static const std::string none;
+        return glyph < FGlyphNames.size() ? FGlyphNames[glyph] : none;
+    }
+    // The glyph of that name in CFF outlines addressed by name; 0 when none.
+    std::uint16_t GlyphOfName(const std::string& name) const {
+        auto it = FGlyphsByName.find(name);
+        return it == FGlyphsByName.end() ? 0 : it->second;
+    }
     // Advance width of a glyph in font units (0 for an index out of range).
     std::uint16_t Advance(std::uint32_t glyph) const {
         return glyph < FAdvances.size() ? FAdvances[glyph] : 0;
@@ -80,7 +99,12 @@ private:
     int FFaceCount = 1;
     bool FIsCollection = false;
     bool FIsTrueType = false;
+    bool FIsCff = false;
+    bool FIsCidKeyed = false;
     bool FIsSymbol = false;
+    std::uint16_t FBuiltInGlyphs[256] = {};
+    std::vector<std::string> FGlyphNames;
+    std::unordered_map<std::string, std::uint16_t> FGlyphsByName;
     int FGlyphCount = 0;
     TTables FTables;
     std::vector<std::uint16_t> FBmpGlyphs;  // 65536 entries

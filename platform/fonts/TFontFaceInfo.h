@@ -21,6 +21,8 @@ struct TFontFaceInfo {
     bool BoldSimulated = false;    // bold asked for, the face is not bold
     bool ItalicSimulated = false;  // italic asked for, the face is upright
     bool IsTrueType = false;    // TrueType outlines (a "glyf" table)
+    bool IsCff = false;         // CFF outlines (an OpenType font starting "OTTO")
+    bool IsCidKeyed = false;    // CFF outlines addressed by CID, not by glyph name
     bool IsSymbol = false;      // a symbol font (character map 3,0 only)
     int GlyphCount = 0;
 };

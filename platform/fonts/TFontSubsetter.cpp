@@ -92,4 +92,14 @@ std::string TFontSubsetter::CreateFontPackage(std::string_view fontData, std::sp
     return std::string(data, length);
 }
 
+std::string TFontSubsetter::TableOf(std::string_view fontData, std::uint32_t tag) {
+    TBlob blob(hb_blob_create(fontData.data(), static_cast<unsigned>(fontData.size()), HB_MEMORY_MODE_READONLY,
+                              nullptr, nullptr));
+    TFace face(hb_face_create(blob.get(), 0));
+    TBlob table(hb_face_reference_table(face.get(), tag));
+    unsigned int length = 0;
+    const char* data = hb_blob_get_data(table.get(), &length);
+    return std::string(data ? data : "", data ? length : 0);
+}
+
 }  // namespace platform

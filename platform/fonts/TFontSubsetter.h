@@ -20,6 +20,8 @@ public:
     static std::string CreateFontPackage(std::string_view fontData, std::span<const std::uint16_t> keepList,
                                          bool keepListIsGlyphs, unsigned collectionIndex,
                                          const std::string& fontName);
+    // One table of a font program (of its first face); empty when it has none.
+    static std::string TableOf(std::string_view fontData, std::uint32_t tag);
 };
 
 }  // namespace platform

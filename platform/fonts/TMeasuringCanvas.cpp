@@ -298,6 +298,14 @@ std::vector<int> TMeasuringCanvas::GetGlyphWidths(std::span<const std::uint16_t>
     return widths;
 }
 
+std::vector<std::uint16_t> TMeasuringCanvas::GetBuiltInGlyphIndices(std::span<const std::uint8_t> codes) const {
+    EnsureSelected();
+    std::vector<std::uint16_t> glyphs;
+    glyphs.reserve(codes.size());
+    for (std::uint8_t code : codes) glyphs.push_back(FFace->BuiltInGlyph(code));
+    return glyphs;
+}
+
 std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndices(std::u16string_view text, bool markMissing) const {
     EnsureSelected();
     std::uint16_t fallback = 0;
@@ -310,6 +318,30 @@ std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndices(std::u16string_view
         glyphs.push_back(glyph);
     }
     return glyphs;
+}
+
+std::vector<std::string> TMeasuringCanvas::GetGlyphNames(std::span<const std::uint16_t> glyphs) const {
+    EnsureSelected();
+    std::vector<std::string> names;
+    names.reserve(glyphs.size());
+    for (std::uint16_t glyph : glyphs) names.push_back(FFace->GlyphName(glyph));
+    return names;
+}
+
+std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndicesOfNames(const std::vector<std::string>& names) const {
+    EnsureSelected();
+    std::vector<std::uint16_t> glyphs;
+    glyphs.reserve(names.size());
+    for (const std::string& name : names) glyphs.push_back(name.empty() ? 0 : FFace->GlyphOfName(name));
+    return glyphs;
+}
+
+std::uint16_t TMeasuringCanvas::GetCharGlyph(char32_t ch, bool markMissing) const {
+    EnsureSelected();
+    const std::uint16_t glyph = (ch >= 0xD800 && ch <= 0xDFFF) ? 0 : FFace->GlyphOf(ch);
+    if (glyph != 0) return glyph;
+    if (markMissing) return kMissingGlyph;
+    return FFace->Tables().DefaultChar ? FFace->GlyphOf(FFace->Tables().DefaultChar) : 0;
 }
 
 std::vector<std::uint16_t> TMeasuringCanvas::GetGlyphIndices(std::string_view utf8, bool markMissing) const {

@@ -77,12 +77,24 @@ public:
     std::vector<int> GetCharWidths(int firstCode, int lastCode) const;
     // Advance widths of glyph indices.
     std::vector<int> GetGlyphWidths(std::span<const std::uint16_t> glyphs) const;
+    // Glyph indices of single-byte codes read through the font's own
+    // encoding (a symbol font's range, the built-in encoding of CFF
+    // outlines); 0 for a code it has no glyph for.
+    std::vector<std::uint16_t> GetBuiltInGlyphIndices(std::span<const std::uint8_t> codes) const;
+    // The names of glyphs of CFF outlines addressed by name; empty names for
+    // other faces.
+    std::vector<std::string> GetGlyphNames(std::span<const std::uint16_t> glyphs) const;
+    // The glyphs of those names (0 for a name the face lacks).
+    std::vector<std::uint16_t> GetGlyphIndicesOfNames(const std::vector<std::string>& names) const;
 
     // One glyph index per UTF-16 unit through the font's character map (no
     // shaping). A unit the font lacks, and every surrogate unit, gives
     // kMissingGlyph when markMissing, else glyph 0.
     std::vector<std::uint16_t> GetGlyphIndices(std::u16string_view text, bool markMissing) const;
     std::vector<std::uint16_t> GetGlyphIndices(std::string_view utf8, bool markMissing) const;
+    // The glyph of one character, also outside the Basic Multilingual Plane;
+    // a character the font lacks as GetGlyphIndices gives it.
+    std::uint16_t GetCharGlyph(char32_t ch, bool markMissing) const;
 
     // Characters of the Basic Multilingual Plane the font has glyphs for.
     const TFontUnicodeRanges& GetFontUnicodeRanges() const;

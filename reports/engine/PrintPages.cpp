@@ -11,7 +11,7 @@
 
 namespace reports {
 
-std::size_t PrintPages(IPageSource& source, const std::string& fileName) {
+std::size_t PrintPages(IPageSource& source, const std::string& fileName, const pdf::TJobLog& log) {
     const pdf::TDeviceClass* deviceClass = pdf::FindDeviceClass(source.Device());
     if (!deviceClass) throw platform::Exception("unknown device \"" + source.Device() + "\"");
     std::unique_ptr<pdf::TDevice> device = deviceClass->Create();
@@ -19,6 +19,7 @@ std::size_t PrintPages(IPageSource& source, const std::string& fileName) {
     if (!pdfDevice) throw platform::Exception("device \"" + source.Device() + "\" does not write PDF files");
     pdfDevice->SetFileName(fileName);
     pdfDevice->SetPDFSettings(source.PDFSettings());
+    pdfDevice->SetJobLog(log);
     std::size_t pages = 0;
     try {
         pdfDevice->StartJob();
@@ -34,9 +35,9 @@ std::size_t PrintPages(IPageSource& source, const std::string& fileName) {
     return pages;
 }
 
-std::size_t PrintPageFile(const std::string& pagesFile, const std::string& fileName) {
+std::size_t PrintPageFile(const std::string& pagesFile, const std::string& fileName, const pdf::TJobLog& log) {
     TPageFile file = TPageFile::LoadFromFile(pagesFile);
-    return PrintPages(file, fileName);
+    return PrintPages(file, fileName, log);
 }
 
 }  // namespace reports

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "pdf/core/TJobLog.h"
 #include "reports/engine/IPageSource.h"
 
 namespace reports {
@@ -12,11 +13,12 @@ namespace reports {
 // is handed to the device in order, the job ends. A failure cancels the job,
 // which removes the partial file, and is raised again. A device that does not
 // write PDF files is an error before the file exists. Answers the number of
-// pages written.
-std::size_t PrintPages(IPageSource& source, const std::string& fileName);
+// pages written. The job's warnings (characters no installed font can draw)
+// go to log.
+std::size_t PrintPages(IPageSource& source, const std::string& fileName, const pdf::TJobLog& log = {});
 
 // Reads and checks the whole page file first (a bad file raises EPageFileError
 // before the PDF file exists), then prints it with PrintPages.
-std::size_t PrintPageFile(const std::string& pagesFile, const std::string& fileName);
+std::size_t PrintPageFile(const std::string& pagesFile, const std::string& fileName, const pdf::TJobLog& log = {});
 
 }  // namespace reports

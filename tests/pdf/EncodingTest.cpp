@@ -97,9 +97,13 @@ TEST(Encoding, SymbolConversionKeepsTheLowByte) {
     }
     TPDFSettings settings;
     TPDFFontResolver resolver;
-    EXPECT_EQ(resolver.TextOperand(Font("Wingdings", 2), "\xEF\x81\xAC", settings), "(\x6C)");
+    EXPECT_EQ(resolver.TextOperand(Font("Symbol", 2), "\xEF\x81\xAC", settings), "(\x6C)");
     // Bytes that come out as "(", ")" or "\\" are escaped, so the string stays one string.
-    EXPECT_EQ(resolver.TextOperand(Font("Wingdings", 2), "\xEF\x80\xA8\xEF\x81\x9C", settings), "(\\(\\\\)");
+    EXPECT_EQ(resolver.TextOperand(Font("Symbol", 2), "\xEF\x80\xA8\xEF\x81\x9C", settings), "(\\(\\\\)");
+    // Wingdings, which is not installed, is written in the ZapfDingbats codes
+    // of its symbols: the telephone 0x28 is ZapfDingbats' 0x25, the circle
+    // 0x6C its 0x6C; a symbol ZapfDingbats lacks (0x5C, om) is a space.
+    EXPECT_EQ(resolver.TextOperand(Font("Wingdings", 2), "\xEF\x80\xA8\xEF\x81\xAC\xEF\x81\x9C", settings), "(%l )");
     TCodePage japanese(932);
     EXPECT_EQ(resolver.TextOperand(Font("Arial"), "表(", settings), "(\x95\\\\\\()");
 }
@@ -111,8 +115,10 @@ TEST(Encoding, GlyphFormWritesFourHexDigitsPerGlyph) {
     TPDFFontResolver resolver;
     EXPECT_EQ(resolver.TextOperand(Font("Arial"), "ABC", settings),
               "<" + Glyph(t, U'A') + Glyph(t, U'B') + Glyph(t, U'C') + ">");
-    // A character the font lacks maps to glyph 0, which is left out; CR LF are removed.
-    EXPECT_EQ(resolver.TextOperand(Font("Arial"), "A中\r\nB", settings), "<" + Glyph(t, U'A') + Glyph(t, U'B') + ">");
+    // A character the font lacks is drawn as glyph 0, its missing-glyph box;
+    // CR LF are removed, invisible characters without a glyph left out.
+    EXPECT_EQ(resolver.TextOperand(Font("Arial"), "A中\r\nB\x07", settings),
+              "<" + Glyph(t, U'A') + "0000" + Glyph(t, U'B') + ">");
     // Glyph input: every unit is a glyph index already.
     EXPECT_EQ(resolver.TextOperand(Font("Arial"), std::u16string{0x0024, 0x0000, 0xABCD}, settings, true),
               "<00240000ABCD>");

@@ -68,7 +68,8 @@ TEST(FontName, StandardType1Names) {
         {"Arial", {}, "Helvetica"},
         {"Arial", {fsBold, fsItalic}, "Helvetica-BoldOblique"},
         {"Arial Narrow", {fsItalic}, "Helvetica-Oblique"},
-        {"Symbol", {}, "Times-Roman"},
+        {"Symbol", {}, "Symbol"},  // its codes are the standard Symbol font's
+        {"Symbol Sans", {}, "Times-Roman"},
         {"Times", {fsBold}, "Times-Bold"},
         {"Times", {fsBold, fsItalic}, "Times-BoldItalic"},
         {"Arial Times", {fsItalic}, "Times-Italic"},  // the later test wins

@@ -4,6 +4,8 @@
 
 #include "FontTestJob.h"
 #include "platform/Stream.h"
+#include "platform/text/Unicode.h"
+#include "support/FontProgram.h"
 #include "support/FontTables.h"
 #include "support/PdfInspect.h"
 #include "support/PdfObjects.h"
@@ -227,18 +229,24 @@ TEST_F(FontReaders, StandardAndMissingFamiliesFallBackWithoutFailingTheJob) {
         const char* name;
         const char* type;
         bool embedded;
+        const char* text;
+        const char* read;  // what readers show: symbol fonts draw symbols
     } cases[] = {
-        {MakeFont("Courier", 10, {fsBold, fsItalic}), feAnsi, "Courier-BoldOblique", "Type 1", false},
-        {MakeFont("Times"), feAnsi, "Times-Roman", "Type 1", false},
-        {MakeFont("Wingdings"), feAnsi, "ZapfDingbats", "Type 1", false},
-        {MakeFont("MyFont"), feAnsi, "MyFont", "TrueType", false},
-        {MakeFont("my font"), feUnicode, "MyFont-WinCharSetFFFF", "CID TrueType", true},
+        {MakeFont("Courier", 10, {fsBold, fsItalic}), feAnsi, "Courier-BoldOblique", "Type 1", false,
+         "Texto de prova", "Texto de prova"},
+        {MakeFont("Times"), feAnsi, "Times-Roman", "Type 1", false, "Texto de prova", "Texto de prova"},
+        // Wingdings' circle, shadowed circle, square and check mark are ZapfDingbats glyphs.
+        {MakeFont("Wingdings"), feAnsi, "ZapfDingbats", "Type 1", false, "lmn\xC3\xBC", "●❍■✓"},
+        {MakeFont("Wingdings"), feUnicode, "ZapfDingbats", "Type 1", false, "lmn\xC3\xBC", "●❍■✓"},
+        {MakeFont("Symbol"), feAnsi, "Symbol", "Type 1", false, "abgd", "αβγδ"},
+        {MakeFont("MyFont"), feAnsi, "MyFont", "TrueType", false, "Texto de prova", "Texto de prova"},
+        {MakeFont("my font"), feUnicode, "MyFont-WinCharSetFFFF", "CID TrueType", true, "Texto de prova",
+         "Texto de prova"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string file = File("fallback.pdf");
-        const std::string text = c.font.Name == "Wingdings" ? "lmn" : "Texto de prova";
-        PrintTexts(file, {{c.font, text}}, [&](TPDFSettings& s) { s.SetFontEncoding(c.encoding); });
+        PrintTexts(file, {{c.font, c.text}}, [&](TPDFSettings& s) { s.SetFontEncoding(c.encoding); });
         EXPECT_PDF_VALID(file);
         EXPECT_PDF_DRAWS_CLEANLY(file);
         auto fonts = PdfFonts(file);
@@ -246,10 +254,30 @@ TEST_F(FontReaders, StandardAndMissingFamiliesFallBackWithoutFailingTheJob) {
         EXPECT_EQ(fonts[0].Name, c.name);
         EXPECT_EQ(fonts[0].Type, c.type);
         EXPECT_EQ(fonts[0].Embedded, c.embedded);
-        if (c.font.Name != "Wingdings") {
-            EXPECT_EQ(TextLines(file), text + "\n");
-        }
+        EXPECT_EQ(TextLines(file), std::string(c.read) + "\n");
     }
+}
+
+TEST_F(FontReaders, SymbolFontsKeepTheirOwnEncoding) {
+    // A base encoding would send the symbol codes to Latin glyph names that
+    // the symbol fonts do not have.
+    const std::string file = File("symbols.pdf");
+    const std::string pdf =
+        PrintTexts(file, {{MakeFont("Wingdings"), "l\xC3\xBC\xC3\xBE"}, {MakeFont("Symbol"), "a"}});
+    for (const char* name : {"ZapfDingbats", "Symbol"}) {
+        SCOPED_TRACE(name);
+        const std::string font = testing_support::PdfObjectText(pdf, testing_support::TPdfInspect(pdf).FindObject(
+                                                                          "/BaseFont /" + std::string(name) + "\r\n"));
+        const std::string encoding = testing_support::PdfObjectText(pdf, Reference(font, "/Encoding"));
+        EXPECT_EQ(encoding.find("/BaseEncoding"), std::string::npos) << encoding;
+        EXPECT_EQ(encoding.find("/Differences"), std::string::npos) << encoding;
+    }
+    // Wingdings is written in ZapfDingbats' codes of the same symbols: its
+    // circle (0x6C) is ZapfDingbats' 0x6C, its check mark (0xFC) 0x33; its
+    // checked box (0xFE), which ZapfDingbats lacks, a space.
+    const auto inspect = testing_support::TPdfInspect(pdf);
+    const std::string content = inspect.StreamData(inspect.FindObject("/Filter /FlateDecode\r\n>>\r\nstream"), true);
+    EXPECT_NE(content.find("(l3 ) Tj"), std::string::npos) << content;
 }
 
 TEST_F(FontReaders, EmbeddedSimpleFontsAreWholeOrMuchSmallerSubsets) {
@@ -324,4 +352,154 @@ TEST_F(FontReaders, NonEmbeddedStyledFontsTellReadersTheirSlantAndWeight) {
     const auto gs = testing_support::RunCommand({"gs", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage", file});
     EXPECT_NE(gs.Output.find("Loading font DejaVuSerif,Bold (or substitute) from "), std::string::npos) << gs.Output;
     EXPECT_NE(gs.Output.find("NimbusRoman-Bold"), std::string::npos) << gs.Output;
+}
+
+namespace {
+
+const char* const kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kNotoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// The numbers of an array object's text ("[", values, "]").
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> values;
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        values.push_back(v);
+        p = end;
+    }
+    return values;
+}
+
+// The font program object a descriptor names, and its data.
+struct TProgram {
+    std::string Key;  // "/FontFile2" or "/FontFile3"
+    std::string Dictionary;
+    std::string Data;
+};
+TProgram Program(const std::string& pdf) {
+    for (const char* key : {"/FontFile2", "/FontFile3"}) {
+        if (const int n = Reference(pdf, key)) {
+            const std::string object = testing_support::PdfObjectText(pdf, n);
+            return {key, object.substr(0, object.find("stream\r\n")), testing_support::PdfStreamData(pdf, n)};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(FontReaders, CffFacesAreEmbeddedAsCffProgramsThatReadersAccept) {
+    // OpenType faces with CFF outlines: Nimbus Sans (glyphs by name) and Noto
+    // Sans CJK (glyphs by CID, in a collection).
+    struct {
+        const char* font;
+        TFontEncoding encoding;
+        TPDFEmbedFontOptions options;
+        const char* text;
+        const char* type;
+        const char* key;
+        const char* subtype;
+    } cases[] = {
+        {"Nimbus Sans", feAnsi, {efAllFonts, efUseSubset}, "Olá, ação — preço 5€", "Type 1C", "/FontFile3", "/Type1C"},
+        {"Nimbus Sans", feAnsi, {efAllFonts}, "Olá, ação — preço 5€", "Type 1C", "/FontFile3", "/Type1C"},
+        {"Nimbus Sans", feUnicode, {efUseSubset}, "Olá, ação — Ωμέγα", "CID Type 0C", "/FontFile3", "/CIDFontType0C"},
+        {"Noto Sans CJK JP", feUnicode, {efUseSubset}, "日本語のテキスト", "CID Type 0C", "/FontFile3",
+         "/CIDFontType0C"},
+        // Its glyphs have no names a simple font could reach: glyph strings even under ANSI.
+        {"Noto Sans CJK JP", feAnsi, {efAllFonts, efUseSubset}, "Texto em Noto", "CID Type 0C", "/FontFile3",
+         "/CIDFontType0C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + c.text);
+        const std::string file = File("cff.pdf");
+        const std::string pdf = PrintTexts(file, {{MakeFont(c.font), c.text}}, [&](TPDFSettings& s) {
+            s.SetFontEncoding(c.encoding);
+            s.SetEmbedFontOptions(c.options);
+        });
+        EXPECT_PDF_VALID(file);
+        EXPECT_PDF_DRAWS_CLEANLY(file);
+        // pdffonts and pdftotext fail on any warning of poppler's.
+        auto fonts = PdfFonts(file);
+        ASSERT_EQ(fonts.size(), 1u) << Fonts(fonts);
+        EXPECT_EQ(fonts[0].Type, c.type);
+        EXPECT_TRUE(fonts[0].Embedded);
+        EXPECT_EQ(fonts[0].Subset, c.options.Contains(efUseSubset));
+        EXPECT_EQ(TextLines(file), std::string(c.text) + "\n");
+        const TProgram program = Program(pdf);
+        EXPECT_EQ(program.Key, c.key);
+        EXPECT_NE(program.Dictionary.find("/Subtype " + std::string(c.subtype) + "\r\n"), std::string::npos)
+            << program.Dictionary;
+        EXPECT_EQ(program.Dictionary.find("/Length1"), std::string::npos) << program.Dictionary;
+        // CIDs of CFF outlines are no glyph indices to map.
+        const bool composite = std::string(c.subtype) == "/CIDFontType0C";
+        EXPECT_EQ(pdf.find("/Subtype /CIDFontType0\r\n") != std::string::npos, composite);
+        EXPECT_EQ(pdf.find("/CIDToGIDMap"), std::string::npos);
+        // The bare CFF program: header major version 1, no sfnt wrapper.
+        ASSERT_GE(program.Data.size(), 4u);
+        EXPECT_EQ(program.Data[0], 1);
+        EXPECT_NE(program.Data.substr(0, 4), "OTTO");
+    }
+}
+
+TEST_F(FontReaders, EveryWidthWrittenIsTheEmbeddedProgramsOwnAdvance) {
+    // Code-page bytes of the text's characters (Windows-1252): Latin-1 as they
+    // are, the dash and the euro sign at their own codes.
+    auto codeOf = [](char32_t ch) -> int { return ch == U'—' ? 0x97 : ch == U'€' ? 0x80 : static_cast<int>(ch); };
+    struct {
+        const char* font;
+        const char* file;
+        int faceIndex;
+        TFontEncoding encoding;
+        TPDFEmbedFontOptions options;
+        const char* text;
+    } cases[] = {
+        {"DejaVu Sans", kDejaVuSans, 0, feAnsi, {efAllFonts, efUseSubset}, "Olá, ação — preço 5€"},
+        {"DejaVu Sans", kDejaVuSans, 0, feUnicode, {efUseSubset}, "Olá, ação — Ωμέγα Привет"},
+        {"Nimbus Sans", kNimbusSans, 0, feAnsi, {efAllFonts, efUseSubset}, "Olá, ação — preço 5€"},
+        {"Nimbus Sans", kNimbusSans, 0, feAnsi, {efAllFonts}, "Olá, ação — preço 5€"},
+        {"Nimbus Sans", kNimbusSans, 0, feUnicode, {efUseSubset}, "Olá, ação — Ωμέγα"},
+        {"Noto Sans CJK JP", kNotoSansCjk, 0, feUnicode, {efUseSubset}, "日本語のテキスト, ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + c.text);
+        const std::string file = File("widths.pdf");
+        const std::string pdf = PrintTexts(file, {{MakeFont(c.font), c.text}}, [&](TPDFSettings& s) {
+            s.SetFontEncoding(c.encoding);
+            s.SetEmbedFontOptions(c.options);
+        });
+        const TProgram program = Program(pdf);
+        ASSERT_FALSE(program.Data.empty());
+        const testing_support::TSfntTables face(platform::ReadFileBytes(c.file), c.faceIndex);
+        std::vector<std::uint16_t> glyphs;
+        std::vector<double> written;
+        if (const int w = Reference(pdf, "/W")) {
+            // "glyph [width]" per glyph used.
+            const std::vector<double> pairs = Numbers(testing_support::PdfObjectText(pdf, w).substr(8));
+            for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+                glyphs.push_back(static_cast<std::uint16_t>(pairs[i]));
+                written.push_back(pairs[i + 1]);
+            }
+        } else {
+            const std::string dictionary = pdf.substr(pdf.find("/FirstChar "), 40);
+            const int first = std::atoi(dictionary.c_str() + 11);
+            const std::string array = testing_support::PdfObjectText(pdf, Reference(pdf, "/Widths"));
+            const std::vector<double> widths = Numbers(array.substr(array.find('[')));
+            for (char32_t ch : platform::Utf8ToUtf32(c.text)) {
+                // Subsets keep glyph indices: the face's own character map finds the glyph.
+                glyphs.push_back(face.Glyph(ch));
+                written.push_back(widths.at(static_cast<std::size_t>(codeOf(ch) - first)));
+            }
+        }
+        ASSERT_FALSE(glyphs.empty());
+        const std::vector<double> advances = testing_support::ProgramAdvances(program.Data, glyphs);
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            EXPECT_NEAR(written[i], advances[i], 1.0) << "glyph " << glyphs[i];
+    }
 }

@@ -63,7 +63,7 @@ TEST_F(FontSelection, KindEmbeddingAndNameFollowTheSettings) {
         {"Arial", {}, feAnsi, {efFontList}, {}, pfTrueType, false, "Arial"},
         {"Courier", {fsBold, fsItalic}, feAnsi, {}, {}, pfType1, false, "Courier-BoldOblique"},
         {"Courier", {}, feAnsi, {efAllFonts, efUseSubset}, {}, pfType1, false, "Courier"},  // no program, no prefix
-        {"Symbol", {}, feAnsi, {}, {}, pfType1, false, "Times-Roman"},
+        {"Symbol", {}, feAnsi, {}, {}, pfType1, false, "Symbol"},
         {"Courier New", {fsBold}, feAnsi, {}, {}, pfTrueType, false, "CourierNew,Bold"},
         {"MyFont", {}, feAnsi, {}, {}, pfTrueType, false, "MyFont"},
         {"Courier", {}, feUnicode, {}, {}, pfType0, true, "Courier"},
@@ -159,12 +159,30 @@ TEST_F(FontSelection, UnicodeFallbackFindsAFontWithTheGlyphs) {
     TFont font = Font("WenQuanYi Zen Hei");
     font.CharSet = 238;
     EXPECT_FALSE(TPDFFontResolver::GlyphsPresent(font, u"\u0100"));
-    TPDFResolvedFont r = Resolve(font, "Ā e 中");
-    EXPECT_EQ(font.Name, "WenQuanYi Zen Hei");  // Arial lacks the ideograph: nothing has both
-    r = Resolve(font, "\xC4\x80 e");
+    TPDFResolvedFont r = Resolve(font, "\xC4\x80 e");
     EXPECT_EQ(font.Name, "Arial");
     EXPECT_EQ(r.RawFontName, "Arial");
     EXPECT_EQ(font.CharSet, 238);  // given back after the search
+    EXPECT_TRUE(r.MissingCharacters.empty());
+
+    // No fallback font has both: the installed family that has them all is
+    // asked of fontconfig, after the fallback fonts.
+    TFont both = Font("WenQuanYi Zen Hei");
+    r = Resolve(both, "Ā e 中");
+    EXPECT_EQ(both.Name, "Noto Sans CJK JP");
+    EXPECT_TRUE(r.MissingCharacters.empty());
+    // Nothing has the unassigned code point U+0378: a family with the rest
+    // is taken, and the character is reported.
+    TFont partly = Font("Arial");
+    r = Resolve(partly, "中\xCD\xB8");
+    EXPECT_NE(partly.Name, "Arial");
+    EXPECT_TRUE(TPDFFontResolver::GlyphsPresent(partly, u"中"));
+    EXPECT_EQ(r.MissingCharacters, U"\u0378");
+    // A family that has nothing more than the font keeps the font.
+    TFont none = Font("Arial");
+    r = Resolve(none, "a\xCD\xB8");
+    EXPECT_EQ(none.Name, "Arial");
+    EXPECT_EQ(r.MissingCharacters, U"\u0378");
 
     // All glyphs present: the character set becomes ANSI, except the symbol set.
     TFont present = Font("Arial");
@@ -184,14 +202,16 @@ TEST_F(FontSelection, UnicodeFallbackFindsAFontWithTheGlyphs) {
     EXPECT_TRUE(TPDFFontResolver::GlyphsPresent(forced, u"\r\n\t\uFEFF"));
 }
 
-TEST_F(FontSelection, PDFAFontsAreMadeFromAnAnsiCopy) {
+TEST_F(FontSelection, PDFAFontsAreMadeFromAnAnsiCopyAndNameWinAnsiThemselves) {
     FSettings.SetPDFA(true);
     TFont font = Font("Arial");
     font.CharSet = 238;
     TPDFFont* pdfFont = Use(font);
     EXPECT_EQ(pdfFont->Font().CharSet, 0);
     EXPECT_TRUE(pdfFont->IsEmbedded());  // PDF/A embeds every font
-    EXPECT_EQ(pdfFont->FontEncoding()->FontCharSet(), 0);
+    // PDF/A wants a simple TrueType font's encoding by name, without differences.
+    EXPECT_EQ(pdfFont->FontEncoding(), nullptr);
+    EXPECT_NE(pdfFont->Bytes().Data().find("/Encoding /WinAnsiEncoding\r\n"), std::string::npos);
 }
 
 TEST_F(FontSelection, Type1FontsForFormFieldsAreRegisteredOnce) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "data/TQuery.h"
+#include "platform/Stream.h"
+#include "reports/engine/PrintPages.h"
 #include "support/PollerFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -41,6 +44,26 @@ TEST_P(PollerTick, JobOutcomesAreRecordedAndLogged) {
     }
     EXPECT_EQ(FView.BalloonTitle, "");
     EXPECT_EQ(FView.Lines.back(), "Fila " + N(3) + " OK - ") << "the line ends in a blank";
+}
+
+TEST_P(PollerTick, TheJobsWarningsFollowItsResultLine) {
+    // The job prints a page with a character no installed font has (U+1FA70)
+    // through the poller's job log.
+    testing_support::TTempDir dir;
+    const std::string pages = dir.File("p.json"), pdf = dir.File("p.pdf");
+    platform::WriteFileBytes(pages, R"({"PDFSettings":{"FontEncoding":"feUnicode"},"pages":[{"DrawCommands":[
+        {"class":"TDrawText","Left":10000,"Top":10000,"Width":90000,"Height":6000,"Text":"Sapatilha 🩰",
+         "Font":{"Name":"DejaVu Sans"}}]}]})");
+    FJob.Results["1"] = pdf;
+    FJob.OnCall = [&] { reports::PrintPageFile(pages, pdf, FJob.Log); };
+    auto ordem = Pending(1);
+    Tick();
+    EXPECT_EQ(FView.Lines, (std::vector<std::string>{
+                               "Fila " + N(ordem) + " OK - " + pdf,
+                               "Fila " + N(ordem) + " aviso: font \"DejaVu Sans\": no installed font has \"🩰\" "
+                                                    "(U+1FA70), on page 1; drawn as the font's missing glyph"}));
+    EXPECT_FALSE(FJob.Log) << "the log is the poller's during the job only";
+    EXPECT_PDF_VALID(pdf);
 }
 
 TEST_P(PollerTick, TheJobGetsTheRequestValuesInItsOrder) {

@@ -8,6 +8,7 @@
 #include "pdf/core/TPDFUtilsUnits.h"
 #include "platform/Stream.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "support/PdfInspect.h"
 #include "support/PdfObjects.h"
 #include "support/TestSupport.h"
 
@@ -159,6 +160,74 @@ TEST_F(TextPrintReaders, WrappedRotatedAndStyledTextsReadBack) {
     for (const char* part : {"Primeira", "parágrafo", "segunda linha", "Código", "Qtd.", "Negrito sublinhado", "Girado"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
     EXPECT_EQ(text.find("$¶"), std::string::npos);
+}
+
+// Dark pixels of page `page` drawn at 72 pixels per inch in grey.
+std::size_t Ink(const std::string& pdf, int page) {
+    TTempDir dir;
+    const TCommandResult r = RunCommand({"pdftoppm", "-r", "72", "-gray", "-f", std::to_string(page), "-l",
+                                         std::to_string(page), "-singlefile", pdf, dir.File("page")});
+    EXPECT_EQ(r.ExitCode, 0) << r.Output;
+    const std::string pgm = platform::ReadFileBytes(dir.File("page.pgm"));
+    // "P5", width, height, maximum, one whitespace, then the pixels.
+    std::istringstream header(pgm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    std::size_t dark = 0;
+    for (std::size_t i = start; i < pgm.size(); ++i)
+        if (static_cast<unsigned char>(pgm[i]) < 128) ++dark;
+    return dark;
+}
+
+TEST_F(TextPrintReaders, TextInAFamilyThatIsNotInstalledIsDrawnWithAFaceThatHasItsCharacters) {
+    // None of the fallback families is installed: the text goes to a face
+    // that has its characters, found by fontconfig.
+    const std::string japanese = "日本語のテキストを表示";
+    const std::string pdf =
+        Print("ja", {{"MS Mincho", japanese}}, R"({"EmbedFontOptions":["efUseSubset"],"FontEncoding":"feUnicode"})");
+    const std::string blank =
+        Print("blank", {{"MS Mincho", " "}}, R"({"EmbedFontOptions":["efUseSubset"],"FontEncoding":"feUnicode"})");
+    EXPECT_PDF_VALID(pdf);
+    EXPECT_PDF_DRAWS_CLEANLY(pdf);
+    EXPECT_EQ(TextLines(pdf), japanese + "\n");
+    const auto fonts = PdfFonts(pdf);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_TRUE(fonts[0].Embedded && fonts[0].Unicode) << fonts[0].Name;
+    EXPECT_EQ(fonts[0].Name.find("MSMincho"), std::string::npos) << fonts[0].Name;
+    // Drawn, not only extractable: ten ideographs and kana at 12 points leave
+    // far more ink than a page without them.
+    EXPECT_GT(Ink(pdf, 1), Ink(blank, 1) + 150);
+}
+
+TEST_F(TextPrintReaders, ACharacterNoInstalledFontHasIsDrawnAsAMissingGlyphAndNamedOnceInTheLog) {
+    // U+1FA70 (ballet shoes) is in none of the installed fonts.
+    const std::string json = FDir.File("missing.json"), pdf = FDir.File("missing.pdf");
+    auto line = [](int top, const std::string& text) {
+        return R"({"class":"TDrawText","Left":20000,"Top":)" + std::to_string(top) +
+               R"(,"Width":170000,"Height":9000,"Transparent":true,"Text":")" + text +
+               R"(","Font":{"Name":"DejaVu Sans","Size":12}})";
+    };
+    platform::WriteFileBytes(json, R"({"PDFSettings":{"FontEncoding":"feUnicode","EmbedFontOptions":["efUseSubset"]},
+        "pages":[{"DrawCommands":[)" + line(20000, "Sapatilha 🩰") + "," + line(40000, "Outra 🩰 linha") + R"(]},
+                 {"DrawCommands":[)" + line(20000, "🩰 de novo") + "]}]}");
+    const TCommandResult r = RunCommand({CliPath(), "print", json, "-o", pdf});
+    ASSERT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_PDF_VALID(pdf);
+    EXPECT_PDF_DRAWS_CLEANLY(pdf);
+    // One warning for the job, naming the font, the character and the pages.
+    const std::string warning =
+        "gerador-pdf-cli print: warning: font \"DejaVu Sans\": no installed font has \"🩰\" (U+1FA70), on pages 1, 2; "
+        "drawn as the font's missing glyph\n";
+    EXPECT_NE(r.Output.find(warning), std::string::npos) << r.Output;
+    EXPECT_EQ(r.Output.find("warning", r.Output.find(warning) + warning.size()), std::string::npos) << r.Output;
+    // The character keeps its place: it is written as the missing glyph (0)
+    // and maps back to itself.
+    EXPECT_EQ(TextLines(pdf), "Sapatilha 🩰\nOutra 🩰 linha\n🩰 de novo\n");
+    const auto inspect = TPdfInspect::FromFile(pdf);
+    const std::string content = inspect.StreamData(inspect.FindObject("/Filter /FlateDecode\r\n>>\r\nstream"), true);
+    EXPECT_NE(content.find("0000> Tj"), std::string::npos) << content;
 }
 
 }  // namespace

@@ -52,9 +52,11 @@ public:
         auto it = Results.find(pID_Relatorio);
         return it == Results.end() ? std::string() : it->second;
     }
+    void SetJobLog(pdf::TJobLog log) override { Log = std::move(log); }
     std::map<std::string, std::string> Results;
     std::vector<TCall> Calls;
     std::function<void()> OnCall;
+    pdf::TJobLog Log;  // what the poller gave the job for its warnings
 };
 
 class TPollerFixture : public ::testing::TestWithParam<TBackend> {

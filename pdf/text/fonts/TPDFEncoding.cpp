@@ -152,7 +152,7 @@ const char* const kBalticDifferences[] = {
 
 }  // namespace
 
-TPDFEncoding::TPDFEncoding(const TFont* font) : FFont(font) {}
+TPDFEncoding::TPDFEncoding(const TFont* font, TPDFCodeMapping mapping) : FFont(font), FCodeMapping(mapping) {}
 
 void TPDFEncoding::Write(platform::TStream* outputStream, int objectNumber) {
     TPDFObject::Write(outputStream, objectNumber);
@@ -163,11 +163,16 @@ void TPDFEncoding::BuildObject(platform::TMemoryStream& s) {
     RetrieveCharSet();
     WriteMSLine(s, std::to_string(FReferenceNumber) + " 0 obj");
     WriteMSLine(s, "<< /Type /Encoding");
-    // The form fields' ZapfDingbats codes are the font's own: a base encoding
-    // would send them to Latin glyph names it does not have.
-    if (!(FFont && FFont->Name == "ZapfDingbats")) {
+    // A symbol font's codes are its own: a base encoding would send them to
+    // Latin glyph names it does not have.
+    if (FCodeMapping == cmCodePage) {
         WriteMSLine(s, "/BaseEncoding /WinAnsiEncoding");
         CreatePDFEncoding(s);
+    } else if (!FCodeNames.empty()) {
+        WriteMSLine(s, "/Differences [");
+        for (std::size_t code = 0; code < FCodeNames.size(); ++code)
+            if (!FCodeNames[code].empty()) WriteMSLine(s, std::to_string(code) + " /" + FCodeNames[code]);
+        WriteMSLine(s, "]");
     }
     WriteMSLine(s, ">>");
     WriteMSLine(s, "endobj");

@@ -13,6 +13,7 @@
 #include "pdf/text/fonts/TPDFToUnicode.h"
 #include "pdf/text/fonts/TPDFUtilsFonts.h"
 #include "platform/Stream.h"
+#include "platform/fonts/TMeasuringCanvas.h"
 #include "platform/text/Unicode.h"
 
 namespace pdf {
@@ -76,6 +77,10 @@ void TPDFFont::AddCharacters(std::string_view utf8) { AddCharacters(platform::Ut
 
 void TPDFFont::Write(platform::TStream* outputStream, int objectNumber) {
     TPDFObject::Write(outputStream, objectNumber);
+    FGlyphs->SetCodeMapping(FCodeMapping);
+    // A standard font that is not embedded is the reader's own: the outlines
+    // of the face standing in for it do not matter.
+    FIsCff = FFontType != pfType1 && FGlyphs->Canvas().Face().IsCff;
     // Children are numbered in this order: a composite font's ToUnicode map,
     // the encoding or the descendant, then the descriptor's objects.
     if (FFontType == pfType0)
@@ -87,7 +92,7 @@ void TPDFFont::Write(platform::TStream* outputStream, int objectNumber) {
     if (FFontType == pfCID) return;
     Build();
     if (FCIDFont) FCIDFont->Build();
-    if (FFontDescriptor) FFontDescriptor->Build();
+    if (FFontDescriptor && !FFontDescriptor->ListsGlyphNames()) FFontDescriptor->Build();
 }
 
 void TPDFFont::BuildObject(platform::TMemoryStream& s) {
@@ -95,14 +100,15 @@ void TPDFFont::BuildObject(platform::TMemoryStream& s) {
     WriteMSLine(s, "<< /Type /Font");
     switch (FFontType) {
         case pfTrueType:
-            WriteMSLine(s, "/Subtype /TrueType");
+            WriteMSLine(s, FIsCff ? "/Subtype /Type1" : "/Subtype /TrueType");
             WriteMSLine(s, "/Name /" + FFontName);
             WriteMSLine(s, "/BaseFont /" + FFontName);
             WriteMSLine(s, "/FirstChar " + std::to_string(FTextMetric.tmFirstChar));
             WriteMSLine(s, "/LastChar " + std::to_string(FTextMetric.tmLastChar));
             WriteMSLine(s, "/FontDescriptor " + FFontDescriptor->Reference());
             WriteMSLine(s, "/Widths " + FFontWidths->Reference());
-            WriteMSLine(s, "/Encoding " + FFontEncoding->Reference());
+            if (FFontEncoding) WriteMSLine(s, "/Encoding " + FFontEncoding->Reference());
+            else if (FCodeMapping == cmCodePage) WriteMSLine(s, "/Encoding /WinAnsiEncoding");
             break;
         case pfType1:
             WriteMSLine(s, "/Subtype /Type1");
@@ -133,7 +139,7 @@ void TPDFFont::WriteCIDEntries(platform::TMemoryStream& s) {
                    TPDFUtils::EncryptString(value, FEncryptionKey, FEncryptionType, FKeyLength, 0, FReferenceNumber)) +
                ">";
     };
-    WriteMSLine(s, "/Subtype /CIDFontType2");
+    WriteMSLine(s, FIsCff ? "/Subtype /CIDFontType0" : "/Subtype /CIDFontType2");
     WriteMSLine(s, "/BaseFont /" + FFontName);
     WriteMSLine(s, "/CIDSystemInfo <<");
     WriteMSLine(s, "/Registry " + text("Adobe"));
@@ -142,17 +148,40 @@ void TPDFFont::WriteCIDEntries(platform::TMemoryStream& s) {
     WriteMSLine(s, "/FontDescriptor " + FCompositeFont->FFontDescriptor->Reference());
     WriteMSLine(s, "/W " + FCompositeFont->FFontWidths->Reference());
     WriteMSLine(s, "/DW 1000");
-    WriteMSLine(s, "/CIDToGIDMap /Identity");
+    // CFF outlines are addressed by CID; with TrueType ones CIDs are glyph indices.
+    if (!FIsCff) WriteMSLine(s, "/CIDToGIDMap /Identity");
 }
 
 void TPDFFont::CreateFontEncoding() {
     switch (FFontType) {
-        case pfType1:
-        case pfTrueType: FFontEncoding = FPDFXRef->Add(std::make_unique<TPDFEncoding>(FFont.get())); break;
+        case pfTrueType:
+            // PDF/A: a simple font names WinAnsi itself, a symbol TrueType font
+            // keeps its own encoding.
+            if (FPDFA && FCodeMapping == cmCodePage) break;
+            if (FPDFA && FCodeMapping == cmBuiltIn && !FIsCff) break;
+            [[fallthrough]];
+        case pfType1: {
+            auto encoding = std::make_unique<TPDFEncoding>(FFont.get(), FCodeMapping);
+            // The codes of an embedded CFF symbol font name their glyphs: its
+            // program need not keep a built-in encoding.
+            if (FCodeMapping != cmCodePage && FIsCff && FIsEmbedded) {
+                std::vector<std::uint8_t> codes;
+                for (int code = 0; code < 256; ++code) codes.push_back(static_cast<std::uint8_t>(code));
+                std::vector<std::string> names = FCodeMapping == cmBuiltIn
+                                                     ? FGlyphs->Canvas().GetGlyphNames(FGlyphs->SymbolCodeGlyphs(codes))
+                                                     : FGlyphs->SymbolCodeNames(codes);
+                for (std::string& name : names)
+                    if (name == ".notdef") name.clear();
+                encoding->SetCodeNames(std::move(names));
+            }
+            FFontEncoding = FPDFXRef->Add(std::move(encoding));
+            break;
+        }
         case pfType0: {
             auto descendant = std::make_unique<TPDFFont>(*FFont, pfCID, FFontName, FRawFontName, FTextMetric,
                                                          FIsEmbedded, FUseSubset, FCompressionLevel, FPDFXRef);
             descendant->FCompositeFont = this;
+            descendant->FPDFA = FPDFA;
             FCIDFont = FPDFXRef->Add(std::move(descendant));
             break;
         }
@@ -163,10 +192,15 @@ void TPDFFont::CreateFontEncoding() {
 void TPDFFont::CreateFontDescriptor() {
     if (FFontType != pfTrueType && FFontType != pfType0) return;
     FFontDescriptor = FPDFXRef->Add(std::make_unique<TPDFFontDescriptor>(*FGlyphs, FFontName, FTextMetric));
+    FFontDescriptor->SetCff(FIsCff);
+    FFontDescriptor->SetSymbolic(FCodeMapping != cmCodePage);
     FFontWidths = FPDFXRef->Add(std::make_unique<TPDFFontWidths>(*FGlyphs, FFontType, FTextMetric));
-    if (FIsEmbedded)
-        FFontDescriptor->SetFontFile(
-            FPDFXRef->Add(std::make_unique<TPDFFontFile>(*FGlyphs, FFontType, FCompressionLevel, FUseSubset)));
+    if (FIsEmbedded) {
+        auto fontFile = std::make_unique<TPDFFontFile>(*FGlyphs, FFontType, FCompressionLevel, FUseSubset);
+        fontFile->SetCff(FIsCff);
+        FFontDescriptor->SetFontFile(FPDFXRef->Add(std::move(fontFile)));
+        FFontDescriptor->SetListGlyphNames(FIsCff && FUseSubset && FFontType == pfTrueType);
+    }
     if (FIsEmbedded && FUseSubset && FFontType == pfType0)
         FFontDescriptor->SetCIDSet(FPDFXRef->Add(std::make_unique<TPDFCIDSet>(*FGlyphs, FCompressionLevel)));
 }

@@ -9,6 +9,7 @@
 #include "pdf/core/TFont.h"
 #include "pdf/core/TPDFDeferredObject.h"
 #include "pdf/text/fonts/TPDFCharList.h"
+#include "pdf/text/fonts/TPDFEncoding.h"
 #include "platform/fonts/TTextMetric.h"
 
 namespace pdf {
@@ -37,6 +38,18 @@ public:
              const platform::TTextMetric& textMetric, bool isEmbedded, bool useSubset,
              TCompressionLevel compressionLevel, TPDFXref* xref);
     ~TPDFFont() override;
+
+    // Set before the font is added to the object table. Under PDF/A a simple
+    // font names its encoding directly (WinAnsi, or none for a symbol font)
+    // instead of through an encoding object.
+    void SetPDFA(bool v) { FPDFA = v; }
+    bool PDFA() const { return FPDFA; }
+    void SetCodeMapping(TPDFCodeMapping mapping) { FCodeMapping = mapping; }
+    TPDFCodeMapping CodeMapping() const { return FCodeMapping; }
+    // The face has CFF outlines (known once the font is written): a simple
+    // font is then a Type 1 font and a composite one has a CIDFontType0
+    // descendant, each with its program as FontFile3.
+    bool IsCff() const { return FIsCff; }
 
     // The PDF name with the subset prefix (page resources, "Tf").
     const std::string& FontName() const { return FFontName; }
@@ -111,6 +124,9 @@ protected:
     // The pfType0 font of a pfCID descendant: its descriptor and widths are
     // the descendant's.
     TPDFFont* FCompositeFont = nullptr;
+    bool FPDFA = false;
+    TPDFCodeMapping FCodeMapping = cmCodePage;
+    bool FIsCff = false;
 };
 
 }  // namespace pdf

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/core/TPDFUtilsBytes.h"
+#include "pdf/core/TPDFUtilsEncrypt.h"
 #include "pdf/text/fonts/TPDFCIDSet.h"
 #include "pdf/text/fonts/TPDFFontFile.h"
 #include "pdf/text/fonts/TPDFFontGlyphs.h"
@@ -45,6 +47,22 @@ double TPDFFontDescriptor::ItalicAngle(const platform::TMeasuringCanvas& em, con
     return angle;
 }
 
+std::string TPDFFontDescriptor::CharSetString() const {
+    const std::vector<std::uint16_t> keep = FFontFile->CreateCompleteGlyphList();
+    std::vector<std::string> names = FGlyphs.Canvas().GetGlyphNames(keep);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::string text;
+    for (const std::string& name : names)
+        if (!name.empty() && name != ".notdef") text += "/" + name;
+    // Strings of an encrypted document are encrypted with their object's key.
+    if (FEncryptionKey.empty()) return "(" + TPDFUtils::ProcessText(text) + ")";
+    return "<" +
+           TPDFUtils::BytesToHex(
+               TPDFUtils::EncryptString(text, FEncryptionKey, FEncryptionType, FKeyLength, 0, FReferenceNumber)) +
+           ">";
+}
+
 int TPDFFontDescriptor::Flags(const platform::TTextMetric& tm) {
     const bool symbol = tm.tmCharSet == TPDFUtils::kSymbolCharSet;
     int flags = 0;
@@ -69,12 +87,15 @@ void TPDFFontDescriptor::BuildObject(platform::TMemoryStream& s) {
     WriteMSLine(s, "/Ascent " + ascent);
     WriteMSLine(s, "/CapHeight " + ascent);
     WriteMSLine(s, "/Descent " + descent);
-    WriteMSLine(s, "/Flags " + std::to_string(Flags(FTextMetric)));
+    platform::TTextMetric flagged = FTextMetric;
+    if (FSymbolic) flagged.tmCharSet = TPDFUtils::kSymbolCharSet;
+    WriteMSLine(s, "/Flags " + std::to_string(Flags(flagged)));
     WriteMSLine(s, "/FontBBox [ " + ExtToStr(-250.0) + " " + descent + " " + ExtToStr(em.tmMaxCharWidth) + " " + ascent +
                        " ]");
     WriteMSLine(s, "/ItalicAngle " + AngleToStr(ItalicAngle(FGlyphs.Canvas(), FTextMetric)));
     WriteMSLine(s, "/StemV " + std::to_string(StemV(em.tmWeight)));
-    if (FFontFile) WriteMSLine(s, "/FontFile2 " + FFontFile->Reference());
+    if (FListGlyphNames && FFontFile) WriteMSLine(s, "/CharSet " + CharSetString());
+    if (FFontFile) WriteMSLine(s, (FCff ? "/FontFile3 " : "/FontFile2 ") + FFontFile->Reference());
     if (FCIDSet) WriteMSLine(s, "/CIDSet " + FCIDSet->Reference());
     WriteMSLine(s, ">>");
     WriteMSLine(s, "endobj");

@@ -27,6 +27,14 @@ public:
 
     // Attached by the font before the descriptor is built.
     void SetFontFile(TPDFFontFile* fontFile) { FFontFile = fontFile; }
+    // CFF outlines: the program is named as FontFile3.
+    void SetCff(bool v) { FCff = v; }
+    // The font's codes are its own symbols, whatever its character set says.
+    void SetSymbolic(bool v) { FSymbolic = v; }
+    // A simple font whose subset program has CFF outlines names the glyphs
+    // it keeps (/CharSet); the descriptor then waits for the job's end.
+    void SetListGlyphNames(bool v) { FListGlyphNames = v; }
+    bool ListsGlyphNames() const { return FListGlyphNames; }
     void SetCIDSet(TPDFCIDSet* cidSet) { FCIDSet = cidSet; }
     TPDFFontFile* FontFile() const { return FFontFile; }
     TPDFCIDSet* CIDSet() const { return FCIDSet; }
@@ -44,6 +52,8 @@ public:
     static double ItalicAngle(const platform::TMeasuringCanvas& em, const platform::TTextMetric& textMetric);
 
 protected:
+    // "(/name/name...)": the names of the glyphs the font file keeps.
+    std::string CharSetString() const;
     // Measures the font at its em; names the font file and the CIDSet
     // when they are attached.
     void BuildObject(platform::TMemoryStream& stream) override;
@@ -51,6 +61,9 @@ protected:
     const TPDFFontGlyphs& FGlyphs;
     TPDFFontFile* FFontFile = nullptr;
     TPDFCIDSet* FCIDSet = nullptr;
+    bool FCff = false;
+    bool FSymbolic = false;
+    bool FListGlyphNames = false;
     std::string FFontName;
     platform::TTextMetric FTextMetric;
 };

@@ -27,6 +27,10 @@ std::vector<std::uint16_t> TPDFFontFile::CreateCompleteGlyphList() const {
     // shaped forms of right-to-left text.
     for (std::uint16_t glyph : FFontType == pfTrueType ? FGlyphs.CharacterGlyphs() : FGlyphs.Glyphs())
         if (glyph != 0) keep.push_back(glyph);
+    // A symbol font's codes draw the glyphs of its own encoding.
+    if (FFontType == pfTrueType && FGlyphs.CodeMapping() != cmCodePage)
+        for (std::uint16_t glyph : FGlyphs.SymbolCodeGlyphs(FGlyphs.UsedCodes()))
+            if (glyph != 0) keep.push_back(glyph);
     // A simple font's string bytes write "?" for every character the code
     // page lacks: its glyph must be in the subset too.
     if (FFontType == pfTrueType && !FGlyphs.Entries().empty()) {
@@ -42,9 +46,13 @@ std::vector<std::uint16_t> TPDFFontFile::CreateCompleteGlyphList() const {
 
 void TPDFFontFile::RetrieveFontData() {
     const platform::TMeasuringCanvas& canvas = FGlyphs.Canvas();
-    std::string data = FUseSubset
-                           ? WinEmbedFont::CreateFontSubset(canvas, CreateCompleteGlyphList(), FGlyphs.Font().Name, true)
-                           : WinEmbedFont::WholeFontProgram(canvas);
+    std::string data;
+    if (FUseSubset) {
+        data = WinEmbedFont::CreateFontSubset(canvas, CreateCompleteGlyphList(), FGlyphs.Font().Name, true);
+        if (FCff) data = WinEmbedFont::CffProgram(data, FGlyphs.Font().Name);
+    } else {
+        data = FCff ? WinEmbedFont::WholeCffProgram(canvas) : WinEmbedFont::WholeFontProgram(canvas);
+    }
     FFileSize = static_cast<std::uint32_t>(data.size());
     FFontDataStream->SetData(std::move(data));
 }
@@ -60,7 +68,8 @@ void TPDFFontFile::BuildObject(platform::TMemoryStream& s) {
     WriteMSLine(s, "<< /Filter /FlateDecode");
     WriteMSMem(s, "/Length ");
     FLengthPosition = TPDFUtils::WriteLengthPlaceholder(s);
-    WriteMSLine(s, "/Length1 " + std::to_string(FFileSize));
+    if (FCff) WriteMSLine(s, FFontType == pfType0 ? "/Subtype /CIDFontType0C" : "/Subtype /Type1C");
+    else WriteMSLine(s, "/Length1 " + std::to_string(FFileSize));
     WriteMSLine(s, ">>");
     WriteMSLine(s, "stream");
     FStartPosition = s.Position();

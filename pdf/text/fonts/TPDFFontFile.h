@@ -26,6 +26,9 @@ public:
                  bool useSubset);
     ~TPDFFontFile() override;
 
+    // CFF outlines: the bare CFF program is embedded as FontFile3, of
+    // subtype Type1C for a simple font, CIDFontType0C for a composite one.
+    void SetCff(bool v) { FCff = v; }
     // Size of the font program before compression ("/Length1").
     std::uint32_t FileSize() const { return FFileSize; }
     // The font program's bytes (once built).
@@ -48,6 +51,7 @@ protected:
     std::int64_t FStartPosition = 0;
     std::unique_ptr<platform::TMemoryStream> FFontDataStream;
     bool FUseSubset = true;
+    bool FCff = false;
 };
 
 }  // namespace pdf

@@ -4,7 +4,9 @@
 
 #include "pdf/text/fonts/TPDFCharList.h"
 #include "pdf/text/fonts/TPDFUtilsFonts.h"
+#include "pdf/text/fonts/TPDFUtilsSymbols.h"
 #include "platform/fonts/TMeasuringCanvas.h"
+#include "platform/text/Unicode.h"
 
 namespace pdf {
 
@@ -38,8 +40,12 @@ const std::vector<TPDFFontGlyphs::TEntry>& TPDFFontGlyphs::Entries() const {
         std::vector<TPDFUtils::TGlyphCharacters> glyphs = TPDFUtils::GetGlyphCharacters(Canvas(), run);
         std::size_t at = 0;
         for (std::size_t i = runStart; i < entries.size(); ++i) {
-            const std::size_t length = std::count_if(entries[i].Characters.begin(), entries[i].Characters.end(),
-                                                     [](char16_t c) { return c != u'\r' && c != u'\n'; });
+            // One glyph per character, CR and LF left out.
+            std::size_t length = 0;
+            const std::u16string& characters = entries[i].Characters;
+            for (std::size_t k = 0; k < characters.size();)
+                if (const char32_t ch = platform::NextUtf16Char(characters, k); ch != U'\r' && ch != U'\n') ++length;
+            length = std::min(length, glyphs.size() - std::min(at, glyphs.size()));
             entries[i].Glyphs.assign(glyphs.begin() + static_cast<std::ptrdiff_t>(at),
                                      glyphs.begin() + static_cast<std::ptrdiff_t>(at + length));
             at += length;
@@ -90,6 +96,34 @@ void TPDFFontGlyphs::SortByCharacters() {
     Entries();
     std::stable_sort(FEntries->begin(), FEntries->end(),
                      [](const TEntry& a, const TEntry& b) { return a.Characters < b.Characters; });
+}
+
+std::vector<std::uint8_t> TPDFFontGlyphs::UsedCodes() const {
+    bool used[256] = {};
+    for (const std::u16string& entry : FCharList.Entries())
+        for (char byte : TPDFUtils::ConvertText(platform::Utf16ToUtf8(entry), FFont.CharSet))
+            used[static_cast<unsigned char>(byte)] = true;
+    std::vector<std::uint8_t> codes;
+    for (int code = 0; code < 256; ++code)
+        if (used[code]) codes.push_back(static_cast<std::uint8_t>(code));
+    return codes;
+}
+
+std::vector<std::string> TPDFFontGlyphs::SymbolCodeNames(const std::vector<std::uint8_t>& codes) const {
+    std::vector<std::string> names;
+    names.reserve(codes.size());
+    for (std::uint8_t code : codes) {
+        const char* name = nullptr;
+        if (FCodeMapping == cmSymbol) name = TPDFUtils::SymbolGlyphName(code);
+        if (FCodeMapping == cmZapfDingbats) name = TPDFUtils::ZapfDingbatsGlyphName(code);
+        names.emplace_back(name ? name : "");
+    }
+    return names;
+}
+
+std::vector<std::uint16_t> TPDFFontGlyphs::SymbolCodeGlyphs(const std::vector<std::uint8_t>& codes) const {
+    if (FCodeMapping == cmBuiltIn) return Canvas().GetBuiltInGlyphIndices(codes);
+    return Canvas().GetGlyphIndicesOfNames(SymbolCodeNames(codes));
 }
 
 }  // namespace pdf

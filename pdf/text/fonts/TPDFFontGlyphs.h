@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf/core/TFont.h"
+#include "pdf/text/fonts/TPDFEncoding.h"
 #include "pdf/text/fonts/TPDFUtilsFonts.h"
 
 namespace platform {
@@ -61,12 +62,26 @@ public:
     // the list.
     void SortByCharacters();
 
+    // How a simple font's codes reach its glyphs (set by the font).
+    void SetCodeMapping(TPDFCodeMapping mapping) { FCodeMapping = mapping; }
+    TPDFCodeMapping CodeMapping() const { return FCodeMapping; }
+    // The single-byte codes the character list is written with, each once.
+    std::vector<std::uint8_t> UsedCodes() const;
+    // The glyph names a standard symbol font's codes stand for (cmSymbol,
+    // cmZapfDingbats); empty where there is none, and for other mappings.
+    std::vector<std::string> SymbolCodeNames(const std::vector<std::uint8_t>& codes) const;
+    // The glyphs a reader draws for single-byte codes of a symbol font: by
+    // their names, or through the font's own encoding (cmBuiltIn); 0 where
+    // there is none.
+    std::vector<std::uint16_t> SymbolCodeGlyphs(const std::vector<std::uint8_t>& codes) const;
+
 private:
     const TFont& FFont;
     const TPDFCharList& FCharList;
     const TPDFCharList& FGlyphList;
     mutable std::unique_ptr<platform::TMeasuringCanvas> FCanvas;
     mutable std::optional<std::vector<TEntry>> FEntries;
+    TPDFCodeMapping FCodeMapping = cmCodePage;
 };
 
 }  // namespace pdf

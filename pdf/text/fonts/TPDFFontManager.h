@@ -22,7 +22,11 @@ public:
     TPDFFont* GetFontForName(const std::string& name) const;
     int GetPDFFontCount() const { return static_cast<int>(FPDFFontList.size()); }
     TPDFFont* GetPDFFontForIndex(int index) const { return FPDFFontList.at(static_cast<std::size_t>(index)); }
-    void Clear() { FPDFFontList.clear(); }
+    // Empties the register and the missing characters.
+    void Clear() {
+        FPDFFontList.clear();
+        FMissingCharacters.clear();
+    }
 
     // Records the characters of a text written in the font of that raw name
     // (the last one registered); nothing happens when there is none. With
@@ -30,8 +34,25 @@ public:
     void AddCharacters(const std::string& name, std::u16string_view text, bool glyphInput);
     void AddCharacters(const std::string& name, std::string_view utf8);
 
+    // Characters written in a report font that no installed font has a glyph
+    // for, with the face that drew them (as its missing-glyph box) and the
+    // pages they are on: one entry per font and face, each character and
+    // page once, in the order met.
+    struct TMissingCharacters {
+        std::string FontName;
+        std::string FaceName;
+        std::u32string Characters;
+        std::vector<int> Pages;
+    };
+    void AddMissingCharacters(const std::string& fontName, const std::string& faceName, std::u32string_view characters,
+                              int page);
+    const std::vector<TMissingCharacters>& MissingCharacters() const { return FMissingCharacters; }
+    // One line per entry, naming the font, the characters and the pages.
+    std::vector<std::string> MissingCharacterNotes() const;
+
 private:
     std::vector<TPDFFont*> FPDFFontList;
+    std::vector<TMissingCharacters> FMissingCharacters;
 };
 
 }  // namespace pdf

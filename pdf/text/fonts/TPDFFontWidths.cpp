@@ -18,9 +18,18 @@ void TPDFFontWidths::BuildObject(platform::TMemoryStream& stream) {
 }
 
 void TPDFFontWidths::CreateStandardFontWidths(platform::TMemoryStream& s) {
+    std::vector<int> advances;
+    if (FGlyphs.CodeMapping() == cmCodePage) {
+        advances = FGlyphs.Canvas().GetCharWidths(FTextMetric.tmFirstChar, FTextMetric.tmLastChar);
+    } else {
+        // A symbol font's codes are measured as the reader draws them.
+        std::vector<std::uint8_t> codes;
+        for (int code = FTextMetric.tmFirstChar; code <= FTextMetric.tmLastChar; ++code)
+            codes.push_back(static_cast<std::uint8_t>(code));
+        advances = FGlyphs.Canvas().GetGlyphWidths(FGlyphs.SymbolCodeGlyphs(codes));
+    }
     std::string widths;
-    for (int width : FGlyphs.Canvas().GetCharWidths(FTextMetric.tmFirstChar, FTextMetric.tmLastChar))
-        widths += ExtToStr(width) + " ";
+    for (int width : advances) widths += ExtToStr(width) + " ";
     WriteMSLine(s, std::to_string(FReferenceNumber) + " 0 obj");
     WriteMSLine(s, "[");
     WriteMSLine(s, widths);

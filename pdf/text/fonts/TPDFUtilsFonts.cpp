@@ -71,6 +71,8 @@ std::string ProcessFontName(const TFont& font, bool isTrueType) {
         if (upper.find("COURIER") != std::string::npos)
             name = StyledName(font, "Courier-BoldOblique", "Courier-Bold", "Courier-Oblique", "Courier");
         if (upper.find("WINGDINGS") != std::string::npos) name = "ZapfDingbats";
+        // The Symbol font's codes are those of the standard Symbol font.
+        if (upper == "SYMBOL") name = "Symbol";
         if (upper.find("ARIAL") != std::string::npos)
             name = StyledName(font, "Helvetica-BoldOblique", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica");
         if (upper.find("TIMES") != std::string::npos || name == "Times-Roman")
@@ -153,6 +155,17 @@ platform::TTextMetric PopulateTextMetric(const TFont& font, platform::TMeasuring
     if (canvas.Face().Substituted && IsStandardFont(font))
         metrics.tmPitchAndFamily = static_cast<std::uint8_t>(metrics.tmPitchAndFamily & ~platform::kPitchTrueType);
     return metrics;
+}
+
+std::string StandardFontFamily(const std::string& type1Name) {
+    for (const char* family : {"Courier", "Helvetica", "Times", "Symbol", "ZapfDingbats"})
+        if (type1Name.rfind(family, 0) == 0) return family;
+    return type1Name;
+}
+
+bool IsInvisibleCharacter(char32_t ch) {
+    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || (ch >= 0x200B && ch <= 0x200F) ||
+           (ch >= 0x2028 && ch <= 0x202E) || (ch >= 0x2060 && ch <= 0x2064) || ch == 0xFEFF;
 }
 
 std::string ProcessText(std::string_view text) {
@@ -240,9 +253,14 @@ std::vector<TGlyphCharacters> GetGlyphCharacters(const platform::TMeasuringCanva
     std::vector<TGlyphCharacters> result;
     if (text.empty()) return result;
     if (!IsBidiText(text)) {
-        std::vector<std::uint16_t> glyphs = canvas.GetGlyphIndices(text, false);
-        result.reserve(glyphs.size());
-        for (std::size_t i = 0; i < glyphs.size(); ++i) result.push_back({glyphs[i], std::u16string(1, text[i])});
+        // One glyph per character: a character outside the Basic Multilingual
+        // Plane is its two units.
+        result.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t start = i;
+            const char32_t ch = platform::NextUtf16Char(text, i);
+            result.push_back({canvas.GetCharGlyph(ch, false), std::u16string(text.substr(start, i - start))});
+        }
         return result;
     }
 
@@ -325,11 +343,23 @@ std::string UnicodeTextOperand(const TFont& font, std::u16string_view text, bool
     } else {
         platform::TMeasuringCanvas canvas;
         SelectEmFont(canvas, font);
-        std::vector<std::uint16_t> glyphs;
-        GetGlyphIDs(canvas, text, glyphs);
-        out.reserve(glyphs.size() * 4 + 2);
-        for (std::uint16_t glyph : glyphs)
-            if (glyph != 0) out += Hex4(glyph);
+        // A character the font lacks is drawn as its missing glyph (0), so
+        // that it shows; only characters that are not drawn are left out.
+        if (!IsBidiText(text)) {
+            out.reserve(text.size() * 4 + 2);
+            for (std::size_t i = 0; i < text.size();) {
+                const char32_t ch = platform::NextUtf16Char(text, i);
+                const std::uint16_t glyph = canvas.GetCharGlyph(ch, false);
+                if (glyph != 0 || !IsInvisibleCharacter(ch)) out += Hex4(glyph);
+            }
+        } else {
+            for (const TGlyphCharacters& glyph : GetGlyphCharacters(canvas, text)) {
+                bool invisible = true;
+                for (std::size_t i = 0; i < glyph.Characters.size() && invisible;)
+                    invisible = IsInvisibleCharacter(platform::NextUtf16Char(glyph.Characters, i));
+                if (glyph.Glyph != 0 || !invisible) out += Hex4(glyph.Glyph);
+            }
+        }
     }
     return out + ">";
 }

@@ -54,6 +54,14 @@ std::string FontStyleAsString(const TFont& font);
 // standard font.
 platform::TTextMetric PopulateTextMetric(const TFont& font, platform::TMeasuringCanvas& canvas);
 
+// The Type 1 family a standard font name stands for, whose installed face
+// takes its place when the font must be embedded: "Courier" for
+// "Courier-Bold", "Helvetica", "Times", "Symbol", "ZapfDingbats".
+std::string StandardFontFamily(const std::string& type1Name);
+// Controls and invisible format characters (zero-width spaces and joiners,
+// direction marks, U+FEFF): no glyph is drawn for them.
+bool IsInvisibleCharacter(char32_t ch);
+
 // Every "(", ")" and "\" gets a "\" in front; nothing else changes.
 std::string ProcessText(std::string_view text);
 // At least one character of right-to-left type; false for an empty text.

@@ -114,6 +114,18 @@ std::string WholeFontProgram(const platform::TMeasuringCanvas& device) {
     return BuildFontPackage(device, all, true, static_cast<unsigned>(device.CollectionIndex()));
 }
 
+std::string CffProgram(std::string_view fontPackage, const std::string& fontName) {
+    std::string cff = platform::TFontSubsetter::TableOf(fontPackage, platform::TMeasuringCanvas::Tag("CFF "));
+    if (cff.empty()) throw EPDFFontError("CreateFontPackage: Font \"" + fontName + "\" has no CFF program", fontName);
+    return cff;
+}
+
+std::string WholeCffProgram(const platform::TMeasuringCanvas& device) {
+    auto cff = device.GetFontTable(platform::TMeasuringCanvas::Tag("CFF "));
+    if (!cff) throw EPDFFontError("Font \"" + device.Font().Name + "\" has no CFF program", device.Font().Name);
+    return *cff;
+}
+
 std::string FontNameFromFile(std::string_view buffer) {
     const std::uint32_t tables = BigEndian(buffer, 4, 2);
     for (std::uint32_t i = 0; i < tables; ++i) {

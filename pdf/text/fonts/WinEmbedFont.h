@@ -37,6 +37,11 @@ std::string BuildFontPackage(const platform::TMeasuringCanvas& device, const std
 // file, or for a face of a collection that face taken out of it.
 std::string WholeFontProgram(const platform::TMeasuringCanvas& device);
 
+// The CFF program of a font package with CFF outlines (its "CFF " table).
+std::string CffProgram(std::string_view fontPackage, const std::string& fontName);
+// The selected face's whole CFF program.
+std::string WholeCffProgram(const platform::TMeasuringCanvas& device);
+
 // The same on font bytes. faceFamily and faceIndex describe the face that
 // stands for the font (the face's own family name and collection index).
 std::string BuildFontPackage(std::string_view fontData, bool isCollection, const std::vector<std::uint16_t>& keepList,
