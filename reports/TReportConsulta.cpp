@@ -101,6 +101,7 @@ std::string TReportConsulta::Generate(const std::string& pOrdem_Fila, const std:
     const std::string fileName = ClaimFileName(FOutputFolder, baseName);
     report->TextFileName = fileName;
     if (FDumpPages) report->DumpPagesFile = fileName + ".pages.json";
+    report->JobLog = FJobLog;
     try {
         report->Print();
     } catch (...) {

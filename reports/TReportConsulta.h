@@ -33,6 +33,9 @@ public:
                          const std::string& pID_Relatorio, const std::string& pRotina_Origem,
                          const std::string& pOrdem_Registro, const std::string& pFiltro) override;
 
+    // The warnings of each job's print go to log.
+    void SetJobLog(pdf::TJobLog log) override { FJobLog = std::move(log); }
+
     const std::string& OutputFolder() const { return FOutputFolder; }
     // Also writes each job's pages to a page file beside its PDF (".pages.json"), for tests and tracing.
     void SetDumpPages(bool dump) { FDumpPages = dump; }
@@ -46,6 +49,7 @@ private:
     TDMRel& FDMRel;
     std::string FOutputFolder;
     bool FDumpPages = false;
+    pdf::TJobLog FJobLog;
 };
 
 }  // namespace reports

@@ -107,10 +107,10 @@ int TReport::Print() {
     }
     TReportEngine engine(FLayout, FParameters, session, *FPDFSettings, options);
     if (DumpPagesFile.empty()) {
-        PrintPages(engine, TextFileName);
+        PrintPages(engine, TextFileName, JobLog);
     } else {
         TDumpingSource dumping(engine, DumpPagesFile);
-        PrintPages(dumping, TextFileName);
+        PrintPages(dumping, TextFileName, JobLog);
     }
     FPageCount = engine.PagesMade();
     return FPageCount;

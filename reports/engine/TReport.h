@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pdf/core/TJobLog.h"
 #include "pdf/core/TReportProducer.h"
 #include "reports/engine/TLayout.h"
 #include "reports/engine/TParameterList.h"
@@ -58,6 +59,8 @@ public:
     std::string Language = "Portuguese (Brazil)";
     // The layout's pages are also written to this page file when not empty.
     std::string DumpPagesFile;
+    // Receives the print job's warnings (characters no installed font has).
+    pdf::TJobLog JobLog;
 
     bool GetOpenFile() const override { return FOpenFile; }
     void SetOpenFile(bool value) override { FOpenFile = value; }

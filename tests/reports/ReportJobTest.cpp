@@ -202,4 +202,26 @@ TEST_F(ReportJobPolled, BadLayoutsAreRecordedWithTheirFaultAndThePollerGoesOn) {
     EXPECT_PDF_VALID(Expected());
 }
 
+TEST_F(ReportJobPolled, WarningsOfTheJobsPrintFollowItsLineInThePollersLog) {
+    // A label with a character that no installed font has (U+1FA70).
+    FDb.CreateGerarPDF();
+    FDb.AddID_Relatorio();
+    Store(1, R"({"formatVersion":1,)" + kParameters + R"("PDFSettings":{"FontEncoding":"feUnicode"},)"
+             R"("bands":{"title":{"height":10000,"components":[{"type":"label","text":"Sapatilha 🩰","left":0,"top":0,)"
+             R"("width":90000,"height":5000,"Font":{"Name":"DejaVu Sans"}}]}}})");
+    TManualClock clock;
+    reports::TPollerTimer timer(clock, reports::TFilaPDFPoller::kIntervalMs);
+    TRecordingView view;
+    reports::TFilaPDFPoller poller(FDb.Conexao(), FJob, timer, view);
+    timer.SetEnabled(true);
+    const std::int64_t ordem = FDb.AddFila(1, "5519900000000", "VENDA", "7");
+    FDb.AddRequest(ordem, "2024-06-28 10:01:00");
+    poller.TimeFilaPDFTimer();
+    const std::string fila = "Fila " + std::to_string(ordem);
+    EXPECT_EQ(view.Lines, (std::vector<std::string>{fila + " OK - " + Expected(),
+                                                    fila + " aviso: font \"DejaVu Sans\": no installed font has \"🩰\" "
+                                                           "(U+1FA70), on page 1; drawn as the font's missing glyph"}));
+    EXPECT_EQ(PdfToText(Expected()), "Sapatilha 🩰\n\n\f");
+}
+
 }  // namespace
