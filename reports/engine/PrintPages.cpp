@@ -7,11 +7,14 @@
 #include "pdf/core/TDeviceClass.h"
 #include "pdf/core/TPDFDevice.h"
 #include "platform/Exception.h"
+#include "reports/engine/MetaFilePainter.h"
 #include "reports/engine/TPageFile.h"
 
 namespace reports {
 
 std::size_t PrintPages(IPageSource& source, const std::string& fileName, const pdf::TJobLog& log) {
+    // Commands that paint themselves as metafiles can then be asked for a bitmap too.
+    InstallMetaFilePainter();
     const pdf::TDeviceClass* deviceClass = pdf::FindDeviceClass(source.Device());
     if (!deviceClass) throw platform::Exception("unknown device \"" + source.Device() + "\"");
     std::unique_ptr<pdf::TDevice> device = deviceClass->Create();

@@ -3,6 +3,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "pdf/core/EReportError.h"
 #include "pdf/core/TDraw2DBarCode.h"
 #include "pdf/core/TDrawBarCode.h"
+#include "pdf/graphics/MetaConstants.h"
+#include "pdf/graphics/TMetaFileWriter.h"
 
 namespace reports {
 
@@ -46,12 +49,8 @@ const char* SymbologyName(TSymbology s) {
     return "";
 }
 
-void Colour(char (&target)[10], pdf::TColor c) {
-    std::snprintf(target, sizeof target, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 // The symbol with the quiet zones its readers need around it.
-TSymbol Encode(TSymbology symbology, const std::string& data, bool showText, pdf::TColor bars, pdf::TColor background) {
+TSymbol Encode(TSymbology symbology, const std::string& data, bool showText) {
     TSymbol s(ZBarcode_Create());
     if (!s) throw pdf::EReportError("bar code: out of memory");
     s->symbology = ZintSymbology(symbology);
@@ -65,8 +64,6 @@ TSymbol Encode(TSymbology symbology, const std::string& data, bool showText, pdf
         case TSymbology::EAN13: break;  // its quiet zones are part of the symbol
         default: s->whitespace_width = 10; break;
     }
-    Colour(s->fgcolour, bars);
-    Colour(s->bgcolour, background);
     const int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
     if (rc >= ZINT_ERROR)
         throw pdf::EReportError(std::string(SymbologyName(symbology)) + " bar code of \"" + data +
@@ -74,16 +71,12 @@ TSymbol Encode(TSymbology symbology, const std::string& data, bool showText, pdf
     return s;
 }
 
-void PutLE(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 }  // namespace
 
 TBarCode::TBarCode(TSymbology symbology, const std::string& data, bool showText)
     : FSymbology(symbology), FData(data), FShowText(showText && !IsTwoDimensional()) {
     if (data.empty()) throw pdf::EReportError(std::string(SymbologyName(symbology)) + " bar code: no data to encode");
-    TSymbol s = Encode(symbology, data, FShowText, pdf::kBlack, pdf::kWhite);
+    TSymbol s = Encode(symbology, data, FShowText);
     if (ZBarcode_Buffer_Vector(s.get(), 0) >= ZINT_ERROR || !s->vector)
         throw pdf::EReportError(std::string(SymbologyName(symbology)) + " bar code: " + s->errtxt);
     FWidth = s->vector->width;
@@ -100,54 +93,47 @@ bool TBarCode::IsTwoDimensional() const {
     return FSymbology == TSymbology::QRCode || FSymbology == TSymbology::DataMatrix;
 }
 
-std::string TBarCode::PaintBitmap(int pixelsPerModule, pdf::TColor bars, pdf::TColor background) const {
-    TSymbol s = Encode(FSymbology, FData, FShowText, bars, background);
-    s->scale = static_cast<float>(std::max(1, pixelsPerModule)) / 2.0f;
-    if (ZBarcode_Buffer(s.get(), 0) >= ZINT_ERROR || !s->bitmap)
-        throw pdf::EReportError(std::string(SymbologyName(FSymbology)) + " bar code: " + s->errtxt);
-    // Two colours, one bit a pixel: bars and background, as zint paints them.
-    const int w = s->bitmap_width, h = s->bitmap_height;
-    const std::uint32_t rowBytes = ((static_cast<std::uint32_t>(w) + 31) / 32) * 4;
-    const std::uint32_t dataSize = rowBytes * static_cast<std::uint32_t>(h);
-    const std::uint32_t offset = 14 + 40 + 8;
-    std::string bmp;
-    bmp.reserve(offset + dataSize);
-    bmp += "BM";
-    PutLE(bmp, offset + dataSize, 4);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, offset, 4);
-    PutLE(bmp, 40, 4);
-    PutLE(bmp, static_cast<std::uint32_t>(w), 4);
-    PutLE(bmp, static_cast<std::uint32_t>(h), 4);
-    PutLE(bmp, 1, 2);
-    PutLE(bmp, 1, 2);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, dataSize, 4);
-    PutLE(bmp, 11811, 4);  // 300 pixels per inch
-    PutLE(bmp, 11811, 4);
-    PutLE(bmp, 2, 4);
-    PutLE(bmp, 2, 4);
-    auto rgbQuad = [&](pdf::TColor c) {
-        bmp += static_cast<char>((c >> 16) & 0xFF);
-        bmp += static_cast<char>((c >> 8) & 0xFF);
-        bmp += static_cast<char>(c & 0xFF);
-        bmp += '\0';
+std::string TBarCode::MetaFile(std::int32_t width, std::int32_t height, pdf::TColor bars,
+                               pdf::TColor background) const {
+    const auto pixels = [](std::int32_t microns) {
+        return std::max(1, static_cast<int>(std::lround(microns * static_cast<double>(kPixelsPerInch) / 25400.0)));
     };
-    rgbQuad(background);
-    rgbQuad(bars);
-    const unsigned char barR = bars & 0xFF, barG = (bars >> 8) & 0xFF, barB = (bars >> 16) & 0xFF;
-    std::string row(rowBytes, '\0');
-    for (int y = h - 1; y >= 0; --y) {  // bottom-up
-        std::fill(row.begin(), row.end(), '\0');
-        const unsigned char* pixels = s->bitmap + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* p = pixels + x * 3;
-            if (p[0] == barR && p[1] == barG && p[2] == barB)
-                row[static_cast<std::size_t>(x) / 8] = static_cast<char>(row[static_cast<std::size_t>(x) / 8] | (0x80 >> (x % 8)));
+    const int w = pixels(width), h = pixels(height);
+    const double sx = w / FWidth, sy = h / FHeight;
+    pdf::TMetaFileWriter emf(w, h, kPixelsPerInch);
+    emf.SetDescription(u"Gerador de PDF Tellaro\0bar code\0");
+    emf.SelectStockObject(pdf::kNullPen);
+    emf.SelectObject(emf.CreateBrush(pdf::kBsSolid, background));
+    emf.Rectangle({0, 0, w, h});
+    emf.SelectObject(emf.CreateBrush(pdf::kBsSolid, bars));
+    for (const TRectangle& r : FBars)
+        emf.Rectangle({static_cast<std::int32_t>(std::lround(r.X * sx)), static_cast<std::int32_t>(std::lround(r.Y * sy)),
+                       static_cast<std::int32_t>(std::lround((r.X + r.Width) * sx)),
+                       static_cast<std::int32_t>(std::lround((r.Y + r.Height) * sy))});
+    if (!FTexts.empty()) {
+        // Glyphs keep their shape: the text is as tall as the narrower stretch allows.
+        emf.SetBkMode(pdf::kBkTransparent);
+        emf.SetTextColor(bars);
+        pdf::TMetaFont font;
+        font.Name = "Arial";
+        const double scale = std::min(sx, sy);
+        for (const TText& t : FTexts) {
+            const int em = std::max(1, static_cast<int>(std::lround(t.Size * scale)));
+            font.Height = -em;
+            // zint sets the baseline on the symbol's bottom edge; the font's
+            // descent (about a fifth of the em for Arial) stays inside the box.
+            const auto baseline = std::min(static_cast<std::int32_t>(std::lround(t.Baseline * sy)),
+                                           static_cast<std::int32_t>(h - std::lround(em * 0.22)));
+            const std::uint32_t handle = emf.CreateFont(font);
+            emf.SelectObject(handle);
+            emf.SetTextAlign(pdf::kTaBaseline | (t.Align == 1 ? pdf::kTaLeft : t.Align == 2 ? pdf::kTaRight : pdf::kTaCenter));
+            const std::u16string text(t.Text.begin(), t.Text.end());  // digits and ASCII only
+            emf.ExtTextOutW(static_cast<std::int32_t>(std::lround(t.X * sx)), baseline, 0, {}, text);
+            emf.SelectStockObject(pdf::kSystemFont);
+            emf.DeleteObject(handle);
         }
-        bmp += row;
     }
-    return bmp;
+    return emf.Finish();
 }
 
 std::unique_ptr<pdf::TDrawCommand> TBarCode::DrawCommand(const TLayoutComponent& component, std::int32_t left,
@@ -171,8 +157,8 @@ std::unique_ptr<pdf::TDrawCommand> TBarCode::DrawCommand(const TLayoutComponent&
         command->Height = height;
     }
     command->Border = component.Border;
-    command->Bitmap.LoadFromBytes(PaintBitmap(6, component.BarColor, component.BackgroundColor));
-    command->Bitmap.SetSourceName(component.Path);
+    command->MetaFile.LoadFromBytes(MetaFile(command->Width, command->Height, component.BarColor, component.BackgroundColor));
+    command->MetaFile.SetSourceName(component.Path);
     return command;
 }
 

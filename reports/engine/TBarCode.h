@@ -43,15 +43,22 @@ public:
     // What the symbol's text line reads ("7891000315507" for "789100031550").
     const std::string& HumanReadable() const { return FHumanReadable; }
 
-    // A two-colour, one-bit BMP of the symbol, `pixelsPerModule` pixels for each module.
-    std::string PaintBitmap(int pixelsPerModule, pdf::TColor bars, pdf::TColor background) const;
+    // The symbol as an enhanced metafile of `width` x `height` microns: the
+    // background, the bars as filled rectangles without an outline, the
+    // human-readable text centred where zint puts it. A linear code is
+    // stretched to the box; a two-dimensional one is given a box of its own
+    // proportions by DrawCommand.
+    std::string MetaFile(std::int32_t width, std::int32_t height, pdf::TColor bars, pdf::TColor background) const;
 
     // The draw command of a bar-code component in its box (microns): a linear
     // code fills the box, a two-dimensional one keeps its modules square and
-    // is centred. Its bitmap is the symbol painted at a resolution that keeps
-    // every module several pixels wide.
+    // is centred. Its AsMetaFile is the symbol's metafile, which the PDF gets
+    // as vectors.
     std::unique_ptr<pdf::TDrawCommand> DrawCommand(const TLayoutComponent& component, std::int32_t left,
                                                    std::int32_t top, std::int32_t width, std::int32_t height) const;
+
+    // The metafile's reference resolution: its device pixels per inch.
+    static constexpr int kPixelsPerInch = 600;
 
 private:
     TLayoutComponent::TSymbology FSymbology;

@@ -8,6 +8,7 @@
 #include "pdf/core/TDrawCheckBox.h"
 #include "pdf/core/TDrawImage.h"
 #include "pdf/core/TDrawLine.h"
+#include "pdf/core/TDrawRichText.h"
 #include "pdf/core/TDrawShape.h"
 #include "pdf/core/TDrawText.h"
 #include "pdf/core/TDrawVar.h"
@@ -403,20 +404,29 @@ void TReportEngine::FlushKept(bool whole) {
 void TReportEngine::PlaceNow(TBandInstance& instance) {
     if (!FPlacingHeaders && FY + instance.Height > BodyBottom() && !PageBodyEmpty()) NewPage();
     if (instance.HeaderOf >= 0) FHeaderPrinted[static_cast<std::size_t>(instance.HeaderOf)] = true;
-    // A band taller than the room on an empty page keeps what fits of its memos.
+    // A band taller than a whole page goes on on the next pages: its memos
+    // are cut between lines, what lies below the cut follows them.
     const std::int32_t room = BodyBottom() - FY;
     if (!FPlacingHeaders && instance.Height > room && room > 0) {
+        TBandInstance rest;
+        if (Split(instance, room, rest)) {
+            if (!FOptions.Counting) {
+                Apply(instance);
+                Emit(instance, FY);
+            }
+            FY += instance.Height;
+            NewPage();
+            PlaceNow(rest);
+            return;
+        }
+        // Nothing fits (a page too small for one line): what fits is kept.
         for (auto& item : instance.Items) {
             if (item.Lines.empty() || item.Top + item.Height <= room) continue;
-            const pdf::TDrawText& t = item.Component->TextProperties;
-            const double lineHeight = FMeasurer->LineHeightPoints(t.Font, true, t.Leading);
-            const auto fit = static_cast<std::size_t>(std::max(
-                0.0, std::floor((TTextMeasurer::MicronsToPoints(room - item.Top - BorderMicrons(t.Border)) + 1e-6) /
-                                lineHeight)));
+            const std::size_t fit = LinesThatFit(item, room - item.Top);
             if (fit < item.Lines.size()) {
                 item.Lines.resize(fit);
                 if (!item.Lines.empty()) item.Lines.back() = CutLine(*FMeasurer, *item.Component, item.Lines.back());
-                item.Height = TTextMeasurer::PointsToMicrons(static_cast<double>(fit) * lineHeight) + BorderMicrons(t.Border);
+                item.Height = MemoHeight(item, fit);
             }
         }
         instance.Height = room;
@@ -426,6 +436,56 @@ void TReportEngine::PlaceNow(TBandInstance& instance) {
         Emit(instance, FY);
     }
     FY += instance.Height;
+}
+
+std::size_t TReportEngine::LinesThatFit(const TItem& item, std::int32_t height) {
+    const pdf::TDrawText& t = item.Component->TextProperties;
+    const double lineHeight = FMeasurer->LineHeightPoints(t.Font, true, t.Leading);
+    return static_cast<std::size_t>(std::max(
+        0.0, std::floor((TTextMeasurer::MicronsToPoints(height - BorderMicrons(t.Border)) + 1e-6) / lineHeight)));
+}
+
+std::int32_t TReportEngine::MemoHeight(const TItem& item, std::size_t lines) {
+    const pdf::TDrawText& t = item.Component->TextProperties;
+    const double lineHeight = FMeasurer->LineHeightPoints(t.Font, true, t.Leading);
+    return TTextMeasurer::PointsToMicrons(static_cast<double>(lines) * lineHeight) + BorderMicrons(t.Border);
+}
+
+bool TReportEngine::Split(TBandInstance& first, std::int32_t room, TBandInstance& rest) {
+    rest = TBandInstance();
+    rest.Band = first.Band;
+    std::vector<TItem> kept;
+    bool moved = false;
+    for (TItem item : first.Items) {
+        if (item.Top + item.Height <= room) {
+            kept.push_back(std::move(item));
+            continue;
+        }
+        if (!item.Lines.empty() && item.Top < room) {
+            const std::size_t fit = LinesThatFit(item, room - item.Top);
+            if (fit > 0 && fit < item.Lines.size()) {
+                TItem tail = item;
+                tail.Lines.assign(item.Lines.begin() + static_cast<std::ptrdiff_t>(fit), item.Lines.end());
+                tail.Top = 0;
+                tail.Height = MemoHeight(tail, tail.Lines.size());
+                item.Lines.resize(fit);
+                item.Height = MemoHeight(item, fit);
+                kept.push_back(std::move(item));
+                rest.Items.push_back(std::move(tail));
+                moved = true;
+                continue;
+            }
+        }
+        // Below the cut, or across it: on the next page, as far below the cut as it was.
+        item.Top = std::max(0, item.Top - room);
+        rest.Items.push_back(std::move(item));
+        moved = moved || !rest.Items.back().Lines.empty();
+    }
+    if (!moved) return false;  // the caller keeps what fits instead
+    first.Items = std::move(kept);
+    first.Height = room;
+    for (const auto& item : rest.Items) rest.Height = std::max(rest.Height, item.Top + item.Height);
+    return true;
 }
 
 void TReportEngine::Apply(const TBandInstance& instance) {
@@ -660,34 +720,16 @@ void TReportEngine::EmitRichText(const TItem& item, std::int32_t left, std::int3
     const double width = TTextMeasurer::MicronsToPoints(c.Width) - borderLeft - BorderPoints(c.Border, pdf::bpRight) -
                          kLineAllowancePoints;
     const TRichTextLayout layout(item.Rich, c.TextProperties.Font, width, *FMeasurer);
-    const double boxHeight = TTextMeasurer::MicronsToPoints(item.Height);
-    if (!c.TextProperties.Transparent || c.Border.Visible) {
-        auto box = std::make_unique<pdf::TDrawShape>();
-        box->Left = left;
-        box->Top = top;
-        box->Width = c.Width;
-        box->Height = item.Height;
-        box->Brush.Color = c.TextProperties.Color;
-        box->Brush.Style = c.TextProperties.Transparent ? pdf::bsClear : pdf::bsSolid;
-        box->Pen.Style = pdf::psClear;
-        box->Border = c.Border;
-        FPage->AddDrawCommand(std::move(box));
-    }
-    for (const auto& line : layout.Lines()) {
-        if (borderTop + line.Top + line.Height > boxHeight + 0.01) break;  // what does not fit the box is cut
-        for (const auto& piece : line.Pieces) {
-            auto text = std::make_unique<pdf::TDrawText>();
-            text->Transparent = true;
-            text->Font = piece.Font;
-            text->Text = piece.Text;
-            const double ascent = FMeasurer->AscentPoints(piece.Font);
-            text->Left = left + TTextMeasurer::PointsToMicrons(borderLeft + piece.X);
-            text->Top = top + TTextMeasurer::PointsToMicrons(borderTop + line.Top + line.Baseline - ascent);
-            text->Width = TTextMeasurer::PointsToMicrons(piece.Width + kLineAllowancePoints);
-            text->Height = TTextMeasurer::PointsToMicrons(FMeasurer->HeightPoints(piece.Font));
-            FPage->AddDrawCommand(std::move(text));
-        }
-    }
+    auto command = std::make_unique<pdf::TDrawRichText>();
+    command->Left = left;
+    command->Top = top;
+    command->Width = c.Width;
+    command->Height = item.Height;
+    command->Border = c.Border;
+    command->MetaFile.LoadFromBytes(layout.MetaFile(c.Width, item.Height, borderLeft, borderTop,
+                                                    c.TextProperties.Transparent, c.TextProperties.Color, *FMeasurer));
+    command->MetaFile.SetSourceName(c.Path);
+    FPage->AddDrawCommand(std::move(command));
 }
 
 }  // namespace reports

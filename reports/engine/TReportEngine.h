@@ -115,6 +115,12 @@ private:
 
     void Place(TBandInstance instance);
     void PlaceNow(TBandInstance& instance);
+    // Cuts an instance taller than `room` between the lines of its memos:
+    // `first` keeps what fits, `rest` the remainder from its top. False (and
+    // nothing changed) when no memo can be cut.
+    bool Split(TBandInstance& first, std::int32_t room, TBandInstance& rest);
+    std::size_t LinesThatFit(const TItem& item, std::int32_t height);
+    std::int32_t MemoHeight(const TItem& item, std::size_t lines);
     void FlushKept(bool whole);
     void Emit(const TBandInstance& instance, std::int32_t top);
     void EmitItem(const TItem& item, std::int32_t left, std::int32_t top);

@@ -1,7 +1,12 @@
 #include "reports/engine/TRichTextLayout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
+#include "pdf/graphics/MetaConstants.h"
+#include "pdf/graphics/TMetaFileWriter.h"
+#include "platform/text/Unicode.h"
 #include "reports/engine/TTextMeasurer.h"
 
 namespace reports {
@@ -145,6 +150,47 @@ TRichTextLayout::TRichTextLayout(const TRichText& text, const pdf::TFont& font, 
 
 double TRichTextLayout::HeightPoints() const {
     return FLines.empty() ? 0 : FLines.back().Top + FLines.back().Height;
+}
+
+std::string TRichTextLayout::MetaFile(std::int32_t width, std::int32_t height, double left, double top,
+                                      bool transparent, pdf::TColor background, TTextMeasurer& measurer) const {
+    // Logical units are the measuring resolution's pixels, so the advances go in as measured.
+    const int ppi = TTextMeasurer::PixelsPerInch();
+    const auto pixels = [ppi](double points) { return static_cast<std::int32_t>(std::lround(points * ppi / 72.0)); };
+    const double widthPoints = TTextMeasurer::MicronsToPoints(width), heightPoints = TTextMeasurer::MicronsToPoints(height);
+    const std::int32_t w = std::max(1, pixels(widthPoints)), h = std::max(1, pixels(heightPoints));
+    pdf::TMetaFileWriter emf(w, h, ppi);
+    emf.SetDescription(u"Gerador de PDF Tellaro\0rich text\0");
+    if (!transparent) {
+        emf.SelectStockObject(pdf::kNullPen);
+        emf.SelectObject(emf.CreateBrush(pdf::kBsSolid, background));
+        emf.Rectangle({0, 0, w, h});
+    }
+    emf.SetBkMode(pdf::kBkTransparent);
+    emf.SetTextAlign(pdf::kTaBaseline | pdf::kTaLeft);
+    std::vector<std::pair<pdf::TFont, std::uint32_t>> fonts;
+    for (const TLine& line : FLines) {
+        if (top + line.Top + line.Height > heightPoints + 0.01) break;
+        for (const TPiece& piece : line.Pieces) {
+            std::uint32_t handle = 0;
+            for (const auto& [font, h2] : fonts)
+                if (font == piece.Font) handle = h2;
+            if (!handle) {
+                pdf::TMetaFont font;
+                static_cast<pdf::TFont&>(font) = piece.Font;
+                font.Height = -std::max(1, static_cast<int>(std::lround(piece.Font.Size * ppi / 72.0)));
+                font.Weight = piece.Font.Style.Contains(pdf::fsBold) ? 700 : 400;
+                handle = emf.CreateFont(font);
+                fonts.emplace_back(piece.Font, handle);
+            }
+            emf.SelectObject(handle);
+            emf.SetTextColor(piece.Font.Color);
+            const std::u16string text = platform::Utf8ToUtf16(piece.Text);
+            const std::vector<std::int32_t> advances = measurer.Advances(piece.Font, text);
+            emf.ExtTextOutW(pixels(left + piece.X), pixels(top + line.Top + line.Baseline), 0, {}, text, advances);
+        }
+    }
+    return emf.Finish();
 }
 
 }  // namespace reports

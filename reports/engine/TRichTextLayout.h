@@ -35,6 +35,14 @@ public:
     const std::vector<TLine>& Lines() const { return FLines; }
     double HeightPoints() const;
 
+    // The lines as an enhanced metafile of a box of `width` x `height`
+    // microns: its background unless transparent, then every piece of the
+    // lines that fit the box with its font, colour and the advances the
+    // renderers measure, the layout's top-left corner at (left, top) points
+    // inside the box. Lines that do not fit are left out.
+    std::string MetaFile(std::int32_t width, std::int32_t height, double left, double top, bool transparent,
+                         pdf::TColor background, TTextMeasurer& measurer) const;
+
     // The font a run is printed in.
     static pdf::TFont RunFont(const TRichText::TRun& run, const pdf::TFont& base);
 

@@ -154,3 +154,21 @@ std::string TTextMeasurer::Fit(const pdf::TFont& font, std::string_view text, do
 }
 
 }  // namespace reports
+
+namespace reports {
+
+int TTextMeasurer::PixelsPerInch() { return pdf::TPDFRendererText::kMeasuringPixelsPerInch; }
+
+std::vector<std::int32_t> TTextMeasurer::Advances(const pdf::TFont& font, std::u16string_view text) {
+    Select(font);
+    std::vector<std::int32_t> advances(text.size(), 0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] < 0xE000;
+        advances[i] = FCanvas->TextWidth(text.substr(i, pair ? 2 : 1));
+        if (pair) ++i;
+    }
+    return advances;
+}
+
+}  // namespace reports

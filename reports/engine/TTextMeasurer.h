@@ -38,6 +38,12 @@ public:
     std::vector<std::string> Wrap(const pdf::TFont& font, std::string_view text, double widthPoints);
     // The line as it fits: cut at a character boundary with "…" when it is wider.
     std::string Fit(const pdf::TFont& font, std::string_view text, double widthPoints);
+    // The advance of each UTF-16 unit of the text in pixels at PixelsPerInch
+    // (a surrogate pair's on its first unit, 0 on its second).
+    std::vector<std::int32_t> Advances(const pdf::TFont& font, std::u16string_view text);
+
+    // The resolution the renderers measure text at.
+    static int PixelsPerInch();
 
     static double MicronsToPoints(double microns);
     static std::int32_t PointsToMicrons(double points);  // rounded up

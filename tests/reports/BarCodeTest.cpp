@@ -6,8 +6,9 @@
 #include "pdf/core/TDraw2DBarCode.h"
 #include "pdf/core/TDrawBarCode.h"
 #include "platform/Stream.h"
-#include "platform/graphics/BmpCodec.h"
-#include "platform/graphics/TBitmap.h"
+#include "pdf/core/TFileDeviceUtils.h"
+#include "pdf/graphics/TEnhMetaHeader.h"
+#include "reports/engine/MetaFilePainter.h"
 #include "reports/engine/TBarCode.h"
 #include "support/TestSupport.h"
 
@@ -45,7 +46,6 @@ TEST(BarCode, AnEan13GetsItsCheckDigitAndItsGuardBars) {
     EXPECT_EQ(code.Texts()[0].Text, "7");
     EXPECT_EQ(code.Texts()[1].Text, "891000");
     EXPECT_EQ(code.Texts()[2].Text, "315507");
-    EXPECT_EQ(Decoded(code.PaintBitmap(3, pdf::kBlack, pdf::kWhite)), "EAN-13:7891000315507");
     EXPECT_TRUE(TBarCode(TSymbology::EAN13, "789100031550", false).Texts().empty());
 }
 
@@ -75,29 +75,41 @@ TEST(BarCode, DataTheSymbologyCannotHoldIsAnErrorThatSaysWhy) {
     }
 }
 
-TEST(BarCode, EverySymbologyPaintsABitmapThatReadsBack) {
+TEST(BarCode, EverySymbologyIsAMetafileWhosePaintingReadsBack) {
     const std::string pix =
         "00020126410014br.gov.bcb.pix0119pix@bompreco.com.br5204000053039865406170.825802BR5917MERCADO BOM PRECO"
         "6008CAMPINAS62110507PED10016304AF7A";
     const struct {
         TSymbology Symbology;
         std::string Data;
+        std::int32_t Width, Height;
         std::string Read;
     } cases[] = {
-        {TSymbology::Code128, "PED-1001/Loja 7", "CODE-128:PED-1001/Loja 7"},
-        {TSymbology::Code39, "PED 1001", "CODE-39:PED 1001"},
-        {TSymbology::Interleaved2of5, "00193977300000386200000002345678000000018017",
+        {TSymbology::Code128, "PED-1001/Loja 7", 60000, 15000, "CODE-128:PED-1001/Loja 7"},
+        {TSymbology::Code39, "PED 1001", 70000, 15000, "CODE-39:PED 1001"},
+        {TSymbology::Interleaved2of5, "00193977300000386200000002345678000000018017", 103000, 13000,
          "I2/5:00193977300000386200000002345678000000018017"},
-        {TSymbology::QRCode, pix, "QR-Code:" + pix},
-        {TSymbology::EAN13, "7894512000374", "EAN-13:7894512000374"},
+        {TSymbology::QRCode, pix, 40000, 40000, "QR-Code:" + pix},
+        {TSymbology::EAN13, "7894512000374", 40000, 15000, "EAN-13:7894512000374"},
     };
+    reports::InstallMetaFilePainter();
+    reports::TLayoutComponent component;
+    component.BarColor = 0x3B7F1B;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Read);
         const TBarCode code(c.Symbology, c.Data, true);
-        const std::string bmp = code.PaintBitmap(4, 0x3B7F1B, pdf::kWhite);
-        const platform::TBitmap bitmap = platform::DecodeBMP(bmp);
-        EXPECT_EQ(bitmap.BitsPerPixel(), 1) << "two colours, one bit a pixel";
-        EXPECT_EQ(bitmap.Width(), static_cast<int>(code.Width() / 2 * 4));
-        EXPECT_EQ(Decoded(bmp), c.Read);
+        const auto command = code.DrawCommand(component, 0, 0, c.Width, c.Height);
+        ASSERT_NE(command->AsMetaFile(), nullptr);
+        EXPECT_TRUE(command->AsMetaFile()->IsMetafile());
+        EXPECT_EQ(command->PaintedBitmap(), nullptr) << "painted from the metafile, on demand";
+        // The frame of the metafile is the command's box.
+        const pdf::TEnhMetaHeader header = pdf::TEnhMetaHeader::Read(command->AsMetaFile()->Data());
+        EXPECT_NEAR(header.Frame.Width() * 10.0, command->Width, 50);
+        EXPECT_NEAR(header.Frame.Height() * 10.0, command->Height, 50);
+        // What the writer's DrawCommandToBitmap gets: a bitmap a reader decodes.
+        const auto bitmap = pdf::TFileDeviceUtils::DrawCommandToBitmap(*command, 400, pdf::kWhite);
+        EXPECT_EQ(bitmap->Format(), pdf::gfBitmap);
+        EXPECT_EQ(Decoded(bitmap->Data()), c.Read);
     }
 }
 
@@ -111,7 +123,6 @@ TEST(BarCode, ALinearCodeFillsItsBoxAndATwoDimensionalOneStaysSquare) {
     EXPECT_EQ(command->Width, 40000);
     EXPECT_EQ(command->Height, 10000);
     EXPECT_TRUE(command->Border.Visible);
-    EXPECT_NE(command->PaintedBitmap(), nullptr);
 
     const TBarCode qr(TSymbology::QRCode, "https://tellaro.com.br", false);
     EXPECT_DOUBLE_EQ(qr.Width(), qr.Height());

@@ -219,6 +219,15 @@ TEST_F(Demo, EveryBarCodeAndQrCodeReadsBackToItsData) {
     for (const auto& path : FPaths)
         found.merge(Codes(path, reports::TPageFile::LoadFromFile(path + ".pages.json"), images));
     EXPECT_EQ(found, expected);
+    // Bar codes and rich text are vectors: the only pictures are the shop's logo, once a page
+    // of the receipts and the statement, and none on the labels.
+    const auto pictures = [](const std::string& pdf) {
+        const auto r = RunCommand({"pdfimages", "-list", pdf});
+        return static_cast<int>(std::count(r.Output.begin(), r.Output.end(), '\n')) - 2;
+    };
+    EXPECT_EQ(pictures(FPaths[0]), 1);
+    EXPECT_EQ(pictures(FPaths[1]), 1);
+    EXPECT_EQ(pictures(FPaths[3]), 0);
 }
 
 TEST_F(Demo, NoTextCrossesTheEdgeOfItsBox) {

@@ -155,6 +155,45 @@ TEST_F(ReportEngine, AGrowingMemoPushesWhatIsBelowItAndTheNextBand) {
     }
 }
 
+TEST_F(ReportEngine, AMemoTallerThanAPageGoesOnOnTheNextPagesWithNothingLost) {
+    Ledger({{"Ana", 2}});
+    std::string text;
+    for (int i = 1; i <= 150; ++i) text += "Linha " + std::to_string(i) + " do contrato.\n";
+    Exec("UPDATE T8_Real.lanc SET obs = ? WHERE n = 1", {text});
+    auto report = Load(Layout(
+        R"("pageFooter":{"height":6000,"components":[)" + Label("PF") + R"(]},)"
+        R"("detail":{"dataView":"lanc","height":10000,"canGrow":true,"components":[)"
+        R"({"type":"field","field":"n","left":0,"top":0,"width":20000,"height":4500},)"
+        R"({"type":"memo","field":"obs","left":30000,"top":0,"width":80000,"height":4500},)"
+        R"({"type":"label","text":"FIM","left":0,"top":5000,"width":20000,"height":4500}]})"));
+    const auto pages = Pages(*report);
+    ASSERT_GE(pages.size(), 3u);
+    std::vector<std::string> lines;
+    const std::int32_t bodyBottom = kPageHeight - kMargin - 6000;
+    for (const auto& page : pages)
+        for (const auto& p : page) {
+            if (p.Width != 80000 || p.Text.empty()) continue;
+            EXPECT_LE(p.Bottom(), bodyBottom);
+            std::size_t start = 0;
+            while (start <= p.Text.size()) {
+                const std::size_t end = std::min(p.Text.find('|', start), p.Text.size());
+                lines.push_back(p.Text.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+    ASSERT_EQ(lines.size(), 150u);
+    for (int i = 1; i <= 150; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i - 1)], "Linha " + std::to_string(i) + " do contrato.");
+    // The row's other components print once: its number with the first lines, what is below the memo after its last.
+    int ends = 0;
+    for (const auto& page : pages) {
+        ends += CountStartingWith(page, "FIM");
+        EXPECT_EQ(CountStartingWith(page, "PF"), 1);
+    }
+    EXPECT_EQ(ends, 2);
+    EXPECT_NE(Find(pages[0], "1"), nullptr);
+    EXPECT_EQ(Find(pages[1], "FIM"), nullptr);
+}
+
 TEST_F(ReportEngine, GroupsThatKeepTogetherMoveWholeToTheNextPage) {
     // Groups of 9 rows; a page holds 25 rows: the third group would be split.
     Ledger({{"Ana", 9}, {"Bia", 9}, {"Caio", 9}, {"Davi", 9}});
@@ -307,6 +346,44 @@ TEST_F(ReportEngine, AFailingStatementOrAMissingFieldNamesItsPlace) {
             << e.what();
         EXPECT_NE(std::string(e.what()).find("cliente"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(ReportEngine, RichTextAndBarCodesAreMetafileCommandsThatReachThePdfAsText) {
+    Ledger({{"Ana", 1}});
+    auto report = Load(Layout(
+        R"("title":{"height":10000,"canGrow":true,"components":[)"
+        R"({"type":"richText","left":0,"top":0,"width":40000,"height":4500,"Font":{"Name":"Arial","Size":10},)"
+        R"("paragraphs":[{"runs":[{"text":"Pedido "},{"text":"confirmado","bold":true},{"text":" e pago; a entrega sai amanhã "},)"
+        R"({"text":"pela manhã","italic":true,"color":"#FF0000"},{"text":", no endereço de cobrança."}]}]},)"
+        R"({"type":"label","text":"ABAIXO","left":0,"top":5000,"width":40000,"height":4500},)"
+        R"({"type":"barCode","symbology":"code128","text":"PED-1001","left":50000,"top":0,"width":50000,"height":12000}]},)"
+        R"("detail":{"dataView":"lanc","height":5000,"components":[)" + Field("cliente") + "]}"));
+    const auto pages = Pages(*report);
+    ASSERT_EQ(pages.size(), 1u);
+    const TPlaced* rich = nullptr;
+    const TPlaced* code = nullptr;
+    for (const auto& p : pages[0]) {
+        if (p.Class == "TDrawRichText") rich = &p;
+        if (p.Class == "TDrawBarCode") code = &p;
+    }
+    ASSERT_NE(rich, nullptr);
+    ASSERT_NE(code, nullptr);
+    // The rich text grew to its lines and pushed what is below it and the next band.
+    EXPECT_GT(rich->Height, 2 * 4500);
+    const TPlaced* below = Find(pages[0], "ABAIXO");
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->Top, rich->Top + rich->Height + 500);
+    const std::string pdf = Print(*report);
+    EXPECT_PDF_VALID(pdf);
+    std::string text = PdfToText(pdf);
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    EXPECT_NE(text.find("Pedido confirmado e pago;"), std::string::npos) << text;
+    EXPECT_NE(text.find("pela manhã"), std::string::npos) << text;
+    EXPECT_NE(text.find("PED-1001"), std::string::npos) << "the bar code's text line";
+    const auto fonts = RunCommand({"pdffonts", pdf});
+    for (const char* face : {"Arial,Bold", "Arial,Italic"}) EXPECT_NE(fonts.Output.find(face), std::string::npos) << face;
+    EXPECT_EQ(RunCommand({"sh", "-c", "pdfimages -list '" + pdf + "' | tail -n +3 | wc -l"}).Output, "0\n");
 }
 
 TEST_F(ReportEngine, APrintedReportIsAValidPdfWithItsText) {
