@@ -371,6 +371,17 @@ TEST(MetaFileReader, DoubleByteAnsiTextSumsTheAdvancesOfEachCharacter) {
     EXPECT_THAT(r.Graphics.CallsStartingWith("TextRect"), ElementsAre("TextRect [0,0,0,0] (0,0) \"aあ\" [5 13]"));
 }
 
+TEST(MetaFileReader, TextWithoutItsRectangleField) {
+    // ETO_NO_RECT, and a writer that left the rectangle out: the spacing
+    // offset follows the options and the string comes right after it.
+    std::string payload = Fields({0, 0, 0, 0, 1, 0x3F800000, 0x3F800000});  // bounds, mode, scales
+    payload += Fields({7, 9, 2, 60, kEtoNoRect, 64});  // reference, 2 characters at 60, options, offDx
+    payload += std::string("O\0k\0", 4) + Fields({11, 12});
+    TReplay r(Metafile([&](TMetaFileWriter& w) { w.Record(kEmrExtTextOutW, payload); }));
+    EXPECT_THAT(r.Graphics.CallsStartingWith("TextRect"), ElementsAre("TextRect [0,0,0,0] (7,9) \"Ok\" [11 12]"));
+    EXPECT_TRUE(r.Reader.ErrorLog().empty());
+}
+
 TEST(MetaFileReader, SpacingWithVerticalAdvancesKeepsTheHorizontalOnes) {
     const std::int32_t dx[] = {7, 1, 8, 2};
     std::string emf = Metafile([&](TMetaFileWriter& w) { w.ExtTextOutW(0, 0, kEtoPdy, {}, u"ab", dx); });
