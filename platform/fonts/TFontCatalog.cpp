@@ -74,6 +74,9 @@ bool UsableFormat(FcPattern* font) {
     return format == "TrueType" || format == "CFF";
 }
 
+// Coverage answers kept at most (each a set of characters no font had all of).
+constexpr std::size_t kMaxCoverageEntries = 4096;
+
 class TCatalog {
 public:
     static TCatalog& Instance() {
@@ -191,6 +194,9 @@ public:
                 FcFontSetDestroy(sorted);
             }
         }
+        // Texts differ without end in a long-running poller: the cache is
+        // started afresh rather than left to grow.
+        if (FCoverage.size() >= kMaxCoverageEntries) FCoverage.clear();
         return FCoverage.emplace(key, best).first->second;
     }
 
