@@ -244,8 +244,11 @@ void TPDFDevice::EndJob() {
     line(std::to_string(FXRefPos));
     line("%%EOF");
 
-    if (FJobLog)
+    if (FJobLog) {
         for (const std::string& note : fonts.MissingCharacterNotes()) FJobLog(note);
+        // The links the file leaves out.
+        for (const std::string& note : xref.JobNotes()) FJobLog(note);
+    }
     xref.Clear();
     FPDFCatalog = nullptr;
     FPDFForm = nullptr;

@@ -10,7 +10,7 @@ void TPDFActionNav::CreateAction() {
     if (page == 0) {
         WriteNullObject();
         if (PDFXRef)
-            PDFXRef->AddJobNote("page " + std::to_string(Actionpage) + ": the link to page " + std::to_string(PageNo) +
+            PDFXRef->AddJobNote("page " + std::to_string(LinkPageNo) + ": the link to page " + std::to_string(PageNo) +
                                 " is not written: the file has no page " + std::to_string(PageNo));
         return;
     }

@@ -13,7 +13,8 @@ public:
     // and the job's notes say why.
     void CreateAction() override;
 
-    std::int32_t PageNo = 0;  // the report's absolute page number
+    std::int32_t PageNo = 0;      // the report's absolute page number
+    std::int32_t LinkPageNo = 0;  // the report's number of the page the link is on
 };
 
 }  // namespace pdf

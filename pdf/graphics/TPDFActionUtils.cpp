@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kFilePrefix = "FILE://";
 
 void Note(TPDFXref& xref, const std::string& link, const std::string& reason) {
-    xref.AddJobNote("page " + std::to_string(xref.PageCount()) + ": the link \"" + link +
+    xref.AddJobNote("page " + std::to_string(xref.CurrentPageNo()) + ": the link \"" + link +
                     "\" is not written: " + reason);
 }
 
@@ -73,6 +73,7 @@ std::unique_ptr<TPDFAction> TPDFActionUtils::CreateActionForDrawCommand(TDrawCom
         }
         auto nav = std::make_unique<TPDFActionNav>();
         nav->PageNo = pageNo;
+        nav->LinkPageNo = xref.CurrentPageNo();
         return nav;
     }
     if (link.size() >= kFilePrefix.size() &&

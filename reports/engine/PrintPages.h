@@ -13,8 +13,8 @@ namespace reports {
 // is handed to the device in order, the job ends. A failure cancels the job,
 // which removes the partial file, and is raised again. A device that does not
 // write PDF files is an error before the file exists. Answers the number of
-// pages written. The job's warnings (characters no installed font can draw)
-// go to log.
+// pages written. The job's warnings (characters no installed font can draw,
+// links left out) go to log.
 std::size_t PrintPages(IPageSource& source, const std::string& fileName, const pdf::TJobLog& log = {});
 
 // Reads and checks the whole page file first (a bad file raises EPageFileError

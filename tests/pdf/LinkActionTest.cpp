@@ -242,7 +242,6 @@ TEST(LinkAction, PdfaLinksArePrintedAndOpenPdfFilesWithAGoToAction) {
     testing_support::TTempDir dir;
     testing_support::TImageJob job;
     job.Settings.SetPDFA(true);
-    job.Settings.SetFontEncoding(feUnicode);
     job.Add(LinkText("1", 20000));
     job.Add(LinkText("file://C:\\Relatorios\\nota 12.pdf", 30000));
     job.Add(LinkText("https://exemplo.com", 40000));

@@ -175,6 +175,15 @@ TEST_F(LinkFormReaders, EveryReaderFindsTheLinksAndFields) {
     const std::string file = Print("all", "\"Title\": \"Pedido\"");
     EXPECT_PDF_VALID(file);
     EXPECT_PDF_DRAWS_CLEANLY(file);
+    // The links left out are named, the job still succeeds.
+    EXPECT_NE(FPrintOutput.find("gerador-pdf-cli print: warning: page 2: the link to page 12 is not written: the file "
+                                "has no page 12\n"),
+              std::string::npos)
+        << FPrintOutput;
+    EXPECT_NE(FPrintOutput.find("gerador-pdf-cli print: warning: page 2: the link \"javascript:app.alert(1)\" is not "
+                                "written: links open web addresses (http, https, ftp, mailto, tel), not \"javascript:\"\n"),
+              std::string::npos)
+        << FPrintOutput;
 
     auto info = RunCommand({"pdfinfo", file});
     EXPECT_NE(info.Output.find("Form:            AcroForm"), std::string::npos) << info.Output;
@@ -269,17 +278,21 @@ TEST_F(LinkFormReaders, AnEncryptedFileReadsTheSameAfterDecryption) {
 }
 
 TEST_F(LinkFormReaders, APdfaFileWithLinksAndFieldsValidates) {
-    const std::string file = Print("pdfa", "\"FontEncoding\": \"feUnicode\"", "PDFA");
-    EXPECT_PDF_VALID(file);
-    EXPECT_PDF_DRAWS_CLEANLY(file);
-    EXPECT_PDFA_VALID(std::vector<std::string>{file});
-    const TJsonValue list = TJsonValue::Parse(PikepdfAnnotations(file));
-    // A PDF/A file names no other file for launching and lets no reader redraw its fields.
-    ExpectPikepdfListing(list, "gotor");
-    EXPECT_TRUE(list["needappearances"].IsNull());
-    const TRaster raster = Rasterise(file, 150, FDir.Path());
-    EXPECT_GT(DarkPixelsInside(raster, kOnBox), 20);
-    EXPECT_EQ(DarkPixelsInside(raster, kOffBox), 0);
+    const std::vector<std::string> files = {Print("pdfa-ansi", "", "PDFA"),
+                                            Print("pdfa-unicode", "\"FontEncoding\": \"feUnicode\"", "PDFA")};
+    EXPECT_PDFA_VALID(files);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_PDF_VALID(file);
+        EXPECT_PDF_DRAWS_CLEANLY(file);
+        const TJsonValue list = TJsonValue::Parse(PikepdfAnnotations(file));
+        // A PDF/A file names no other file for launching and lets no reader redraw its fields.
+        ExpectPikepdfListing(list, "gotor");
+        EXPECT_TRUE(list["needappearances"].IsNull());
+        const TRaster raster = Rasterise(file, 150, FDir.Path());
+        EXPECT_GT(DarkPixelsInside(raster, kOnBox), 20);
+        EXPECT_EQ(DarkPixelsInside(raster, kOffBox), 0);
+    }
 }
 
 }  // namespace
