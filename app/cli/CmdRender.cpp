@@ -1,8 +1,8 @@
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "app/cli/Commands.h"
+#include "app/cli/PasswordFile.h"
 #include "reports/TRenderJob.h"
 
 namespace app {
@@ -93,11 +93,9 @@ int CmdRender(int argc, char** argv) {
         connection.Kind = TConnection::TKind::ODBC;
         connection.Target = odbcServer;
         if (!passwordFile.empty()) {
-            std::ifstream in(passwordFile);
             std::string password;
-            if (!in || !std::getline(in, password)) return UsageError("cannot read the password file");
-            if (!password.empty() && password.back() == '\r') password.pop_back();
-            connection.Password = password;
+            if (!ReadPasswordFile(passwordFile, password)) return UsageError("cannot read the password file");
+            connection.Password = std::move(password);
         }
         options.Connection = connection;
     }

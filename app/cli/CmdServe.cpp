@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "app/cli/Commands.h"
+#include "app/cli/PasswordFile.h"
 #include "reports/IPollerView.h"
 #include "reports/TConnectionProfiles.h"
 #include "reports/TPollerService.h"
@@ -114,14 +114,6 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-bool ReadPassword(const std::string& file, std::string& password) {
-    std::ifstream in(file);
-    if (!in) return false;
-    std::getline(in, password);
-    if (!password.empty() && password.back() == '\r') password.pop_back();
-    return !in.bad();
-}
-
 }  // namespace
 
 int CmdServe(int argc, char** argv) {
@@ -190,7 +182,7 @@ int CmdServe(int argc, char** argv) {
         connection.Target = odbcServer;
         if (!passwordFile.empty()) {
             std::string password;
-            if (!ReadPassword(passwordFile, password)) {
+            if (!ReadPasswordFile(passwordFile, password)) {
                 std::fprintf(stderr, "gerador-pdf-cli serve: cannot read the password file \"%s\"\n",
                              passwordFile.c_str());
                 return 2;

@@ -60,6 +60,7 @@ TSymbol Encode(TSymbology symbology, const std::string& data, bool showText) {
         case TSymbology::QRCode:
         case TSymbology::DataMatrix:
             s->whitespace_width = s->whitespace_height = symbology == TSymbology::QRCode ? 4 : 2;
+            if (symbology == TSymbology::DataMatrix) s->option_3 = DM_SQUARE;  // square symbols only
             break;
         case TSymbology::EAN13: break;  // its quiet zones are part of the symbol
         default: s->whitespace_width = 10; break;

@@ -277,6 +277,7 @@ TLayoutComponent TLayoutReader::ReadComponent(const TJson& j, const std::string&
     c.CanGrow = c.Kind == Kind::Memo || c.Kind == Kind::RichText;
     if (c.Kind == Kind::Memo) c.TextProperties.IsMemo = true;
     if (c.Kind == Kind::CheckBox) {
+        c.DataType = dtBoolean;  // 1/0, true/false, sim/não ...
         c.TextProperties.Alignment = pdf::taCenter;
         c.TextProperties.VerticalAlignment = pdf::avCenter;
         c.TextProperties.Border.Visible = true;

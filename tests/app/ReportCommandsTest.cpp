@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "support/TestSupport.h"
 
@@ -59,6 +60,14 @@ TEST(RenderCommand, RendersALayoutAndItsPagesPrintAgain) {
     ASSERT_EQ(printed.ExitCode, 0) << printed.Output;
     EXPECT_PDF_VALID(dir.File("again.pdf"));
     EXPECT_EQ(testing_support::PdfToText(dir.File("again.pdf")), text);
+    // The PDF/A device, by its name in the device registry.
+    auto pdfa = RunCommand({CliPath(), "render", dir.File("l.json"), "--pdfa", "--sqlite", dir.Path(), "-p", "Valor=1", "-o",
+                            dir.File("a.pdf")});
+    ASSERT_EQ(pdfa.ExitCode, 0) << pdfa.Output;
+    EXPECT_PDF_VALID(dir.File("a.pdf"));
+    std::ifstream in(dir.File("a.pdf"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("pdfaid:part"), std::string::npos);
 }
 
 TEST(RenderCommand, ABadLayoutNamesItsFaultAndWritesNothing) {

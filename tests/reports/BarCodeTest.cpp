@@ -126,6 +126,10 @@ TEST(BarCode, ALinearCodeFillsItsBoxAndATwoDimensionalOneStaysSquare) {
 
     const TBarCode qr(TSymbology::QRCode, "https://tellaro.com.br", false);
     EXPECT_DOUBLE_EQ(qr.Width(), qr.Height());
+    // Data Matrix symbols are square too (zbar reads none, so their geometry is what is checked).
+    const TBarCode dm(TSymbology::DataMatrix, "Olá 00020126", false);
+    EXPECT_DOUBLE_EQ(dm.Width(), dm.Height());
+    EXPECT_GT(dm.Bars().size(), 20u);
     auto square = qr.DrawCommand(component, 0, 0, 50000, 30000);
     ASSERT_NE(dynamic_cast<pdf::TDraw2DBarCode*>(square.get()), nullptr);
     EXPECT_EQ(square->Width, 30000);

@@ -222,6 +222,54 @@ TEST_F(ReportEngine, GroupsThatKeepTogetherMoveWholeToTheNextPage) {
     EXPECT_NE(Find(flowed[0], "Caio"), nullptr);
 }
 
+TEST_F(ReportEngine, GroupHeadersRepeatOnTheirNextPagesAndGroupsMayStartPages) {
+    Ledger({{"Ana", 40}, {"Bia", 3}});
+    const std::string header = R"("header":{"height":8000,"components":[{"type":"field","field":"cliente","left":0,"top":0,"width":40000,"height":4500}]})";
+    auto report = Load(Layout(R"("columnHeader":{"height":6000,"components":[)" + Label("COLS") + R"(]},)"
+                              R"("detail":{"dataView":"lanc","height":10000,"components":[)" + Field("n") + "]}",
+                              R"("groups":[{"name":"cli","field":"cliente","repeatHeader":true,"startNewPage":true,)" + header + "}],"));
+    const auto pages = Pages(*report);
+    ASSERT_EQ(pages.size(), 3u);  // Ana's 40 rows take two pages; Bia starts the third
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const auto texts = Texts(pages[p]);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "COLS");
+        EXPECT_EQ(texts[1], p < 2 ? "Ana" : "Bia") << "page " << p + 1;
+        EXPECT_EQ(CountStartingWith(pages[p], "Ana") + CountStartingWith(pages[p], "Bia"), 1);
+    }
+    EXPECT_EQ(Texts(pages[1])[2], "28") << "Ana goes on where page 1 stopped";
+}
+
+TEST_F(ReportEngine, CheckBoxesShowTheirBooleanField) {
+    Ledger({{"Ana", 3}});
+    auto report = Load(R"({"formatVersion":1,"dataViews":[{"name":"lanc","sql":"select n, case when n = 2 then 'sim' else 'não' end as pago from lanc"}],)"
+                       R"("bands":{"detail":{"dataView":"lanc","height":5000,"components":[)"
+                       R"({"type":"checkBox","field":"pago","dataView":"lanc","left":0,"top":0,"width":4000,"height":4000}]}}})");
+    const auto pages = Pages(*report);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::string> marks;
+    for (const auto& p : pages[0]) {
+        EXPECT_EQ(p.Class, "TDrawCheckBox");
+        marks.push_back(p.Text);
+    }
+    EXPECT_EQ(marks, (std::vector<std::string>{"", "X", ""}));
+}
+
+TEST_F(ReportEngine, OnlyALayoutThatShowsThePageCountIsLaidOutTwice) {
+    Ledger({{"Ana", 3}});
+    int opened = 0;
+    FDb.Conexao().SetTrace([&](const std::string& sql) { opened += sql.find("from lanc") != std::string::npos; });
+    const std::string detail = R"("detail":{"dataView":"lanc","height":5000,"components":[)" + Field("n") + "]},";
+    auto once = Load(Layout(detail + R"("pageFooter":{"height":5000,"components":[{"type":"systemVariable","variable":"pageNumber","left":0,"top":0,"width":40000,"height":4500}]})"));
+    Print(*once, "once.pdf");
+    EXPECT_EQ(opened, 1);
+    opened = 0;
+    auto twice = Load(Layout(detail + R"("pageFooter":{"height":5000,"components":[{"type":"systemVariable","variable":"pageCount","left":0,"top":0,"width":40000,"height":4500}]})"));
+    Print(*twice, "twice.pdf");
+    EXPECT_EQ(opened, 2);
+    FDb.Conexao().SetTrace({});
+}
+
 TEST_F(ReportEngine, GroupFootersTotalTheirGroupAndTheSummaryTheReport) {
     Ledger({{"Ana", 3}, {"Bia", 2}});
     const std::string money = R"(,"dataType":"currency")";
