@@ -174,9 +174,9 @@ int TMetaDeviceContext::SaveDC() {
 }
 
 int TMetaDeviceContext::LevelsBack(int savedDC) const {
-    const int depth = SaveDepth();
-    if (savedDC < 0) return -savedDC <= depth ? -savedDC : 0;
-    if (savedDC > 0 && savedDC <= depth) return depth - savedDC + 1;
+    const std::int64_t depth = SaveDepth(), level = savedDC;
+    if (level < 0) return -level <= depth ? static_cast<int>(-level) : 0;
+    if (level > 0 && level <= depth) return static_cast<int>(depth - level + 1);
     return 0;
 }
 

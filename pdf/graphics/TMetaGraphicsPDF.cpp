@@ -1,7 +1,9 @@
 #include "pdf/graphics/TMetaGraphicsPDF.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "pdf/core/EPrintError.h"
@@ -32,7 +34,17 @@ TBox Ordered(const TMetaRect& r) {
 }
 
 // Whole logical units, halves truncated toward zero.
-std::int32_t Half(std::int32_t v) { return v / 2; }
+std::int64_t Half(std::int64_t v) { return v / 2; }
+
+// Positions computed from 32-bit coordinates can leave 32 bits: such a
+// point is held at the edge of the coordinate range.
+std::int32_t Clamp32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+std::int32_t Clamp32(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<std::int32_t>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+}
 
 }  // namespace
 
@@ -398,8 +410,14 @@ void TMetaGraphicsPDF::LineTo(std::int32_t x, std::int32_t y) {
     FMoveToCache = {x, y};
 }
 
+bool TMetaGraphicsPDF::PaintsNothing(bool fills) const {
+    // Outside a bracket a figure that neither strokes nor fills writes
+    // nothing: a path without a painting operator would be a content fault.
+    return !FPDFCanvas.PathOpen() && FPen.Clear() && (!fills || FBrush.Clear());
+}
+
 void TMetaGraphicsPDF::PolyLine(std::span<const TMetaPoint> points) {
-    if (points.empty()) return;
+    if (points.empty() || PaintsNothing(false)) return;
     SelectFigurePen(FPen);
     PDFBeginPath();
     FPDFCanvas.MoveTo(ConvertX(points[0].X), ConvertY(points[0].Y));
@@ -409,6 +427,10 @@ void TMetaGraphicsPDF::PolyLine(std::span<const TMetaPoint> points) {
 
 void TMetaGraphicsPDF::PolyLineTo(std::span<const TMetaPoint> points) {
     if (points.empty()) return;
+    if (PaintsNothing(false)) {
+        FMoveToCache = points.back();
+        return;
+    }
     SelectFigurePen(FPen);
     PDFBeginPath();
     for (const TMetaPoint& p : points) FPDFCanvas.LineTo(ConvertX(p.X), ConvertY(p.Y));
@@ -418,6 +440,10 @@ void TMetaGraphicsPDF::PolyLineTo(std::span<const TMetaPoint> points) {
 
 void TMetaGraphicsPDF::PolyBezier(std::span<const TMetaPoint> points) {
     if (points.empty()) return;
+    if (PaintsNothing(false)) {
+        FMoveToCache = points[(points.size() - 1) / 3 * 3];
+        return;
+    }
     SelectFigurePen(FPen);
     SelectFigureBrush(FBrush);
     PDFBeginPath();
@@ -435,6 +461,10 @@ void TMetaGraphicsPDF::PolyBezier(std::span<const TMetaPoint> points) {
 
 void TMetaGraphicsPDF::PolyBezierTo(std::span<const TMetaPoint> points) {
     if (points.size() < 3) return;
+    if (PaintsNothing(false)) {
+        FMoveToCache = points[points.size() / 3 * 3 - 1];
+        return;
+    }
     SelectFigurePen(FPen);
     SelectFigureBrush(FBrush);
     PDFBeginPath();
@@ -450,7 +480,7 @@ void TMetaGraphicsPDF::PolyBezierTo(std::span<const TMetaPoint> points) {
 }
 
 void TMetaGraphicsPDF::Polygon(std::span<const TMetaPoint> points) {
-    if (points.empty() || (FPen.Clear() && FBrush.Clear())) return;
+    if (points.empty() || PaintsNothing(true)) return;
     TMetaPen pen = FPen;
     ResolvePen(pen);
     SelectFigurePen(pen);
@@ -463,7 +493,7 @@ void TMetaGraphicsPDF::Polygon(std::span<const TMetaPoint> points) {
 }
 
 void TMetaGraphicsPDF::PolyPolygon(std::span<const TMetaPoint> points, std::span<const std::int32_t> counts) {
-    if (points.empty()) return;
+    if (points.empty() || PaintsNothing(true)) return;
     SelectFigurePen(FPen);
     SelectFigureBrush(FBrush);
     PDFBeginPath();
@@ -481,6 +511,7 @@ void TMetaGraphicsPDF::PolyPolygon(std::span<const TMetaPoint> points, std::span
 }
 
 void TMetaGraphicsPDF::DrawBox(const TMetaRect& box, bool round) {
+    if (PaintsNothing(true)) return;
     TMetaPen pen = FPen;
     ResolvePen(pen);
     SelectFigurePen(pen);
@@ -499,7 +530,7 @@ void TMetaGraphicsPDF::Rectangle(const TMetaRect& box) { DrawBox(box, false); }
 void TMetaGraphicsPDF::RoundRect(const TMetaRect& box, const TMetaSize&) { DrawBox(box, true); }
 
 void TMetaGraphicsPDF::Ellipse(const TMetaRect& box) {
-    if (FPen.Clear() && FBrush.Clear()) return;
+    if (PaintsNothing(true)) return;
     TMetaPen pen = FPen;
     ResolvePen(pen);
     SelectFigurePen(pen);
@@ -511,6 +542,7 @@ void TMetaGraphicsPDF::Ellipse(const TMetaRect& box) {
 }
 
 void TMetaGraphicsPDF::Chord(const TMetaRect& box, const TMetaPoint& start, const TMetaPoint& end) {
+    if (PaintsNothing(true)) return;
     SelectFigurePen(FPen);
     SelectFigureBrush(FBrush);
     PDFBeginPath();
@@ -520,6 +552,7 @@ void TMetaGraphicsPDF::Chord(const TMetaRect& box, const TMetaPoint& start, cons
 }
 
 void TMetaGraphicsPDF::Pie(const TMetaRect& box, const TMetaPoint& start, const TMetaPoint& end) {
+    if (PaintsNothing(true)) return;
     SelectFigurePen(FPen);
     SelectFigureBrush(FBrush);
     PDFBeginPath();
@@ -529,6 +562,8 @@ void TMetaGraphicsPDF::Pie(const TMetaRect& box, const TMetaPoint& start, const 
 }
 
 void TMetaGraphicsPDF::Arc(const TMetaRect& box, const TMetaPoint& start, const TMetaPoint& end) {
+    // A clear pen strokes nothing (its dash line is the solid one).
+    if (PaintsNothing(false)) return;
     SelectFigurePen(FPen);
     SelectFigureBrush(FBrush);
     PDFBeginPath();
@@ -538,19 +573,26 @@ void TMetaGraphicsPDF::Arc(const TMetaRect& box, const TMetaPoint& start, const 
 }
 
 void TMetaGraphicsPDF::ArcTo(const TMetaRect& box, const TMetaPoint& start, const TMetaPoint& end) {
-    SelectFigurePen(FPen);
-    SelectFigureBrush(FBrush);
-    PDFBeginPath();
-    const TDoubleRect points = FPDFCanvas.ArcTo(ConvertX(box.Left), ConvertY(box.Top), ConvertX(box.Right),
-                                                ConvertY(box.Bottom), ConvertX(start.X), ConvertY(start.Y),
-                                                ConvertX(end.X), ConvertY(end.Y), FReference.ArcDirection());
-    FPDFCanvas.ExecuteStroke();
+    TDoubleRect points;
+    if (PaintsNothing(false)) {
+        points = FPDFCanvas.CalcArc(ConvertX(box.Left), ConvertY(box.Top), ConvertX(box.Right), ConvertY(box.Bottom),
+                                    ConvertX(start.X), ConvertY(start.Y), ConvertX(end.X), ConvertY(end.Y),
+                                    FReference.ArcDirection());
+    } else {
+        SelectFigurePen(FPen);
+        SelectFigureBrush(FBrush);
+        PDFBeginPath();
+        points = FPDFCanvas.ArcTo(ConvertX(box.Left), ConvertY(box.Top), ConvertX(box.Right), ConvertY(box.Bottom),
+                                  ConvertX(start.X), ConvertY(start.Y), ConvertX(end.X), ConvertY(end.Y),
+                                  FReference.ArcDirection());
+        FPDFCanvas.ExecuteStroke();
+    }
     // Back to whole logical units.
-    FMoveToCache = {static_cast<std::int32_t>(std::nearbyint(points.Right / ConvertX(1))),
-                    static_cast<std::int32_t>(std::nearbyint(points.Bottom / ConvertY(1)))};
+    FMoveToCache = {Clamp32(std::nearbyint(points.Right / ConvertX(1))), Clamp32(std::nearbyint(points.Bottom / ConvertY(1)))};
 }
 
 void TMetaGraphicsPDF::AngleArc(const TMetaPoint& centre, std::uint32_t radius, float startAngle, float sweepAngle) {
+    if (PaintsNothing(false)) return;
     SelectFigurePen(FPen);
     SelectFigureBrush(FBrush);
     PDFBeginPath();
@@ -671,24 +713,25 @@ void TMetaGraphicsPDF::StrokeAndFillPath() { PaintPath(true, true); }
 TMetaPoint TMetaGraphicsPDF::AdjustRotatedText(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                                int angle) const {
     const std::uint32_t horizontal = FTextAlignment & 6, vertical = FTextAlignment & 0x18;
-    TMetaPoint o;
+    const std::int64_t X = x, Y = y, W = w, H = h;
+    std::int64_t ox = 0, oy = 0;
     // Across quarter turns of 90 to 179 and 270 to 359 degrees the text runs
     // along y, so its width and height adjust the other axis.
     const bool upright = (angle >= 90 && angle <= 179) || (angle >= 270 && angle <= 359);
-    if (angle >= 1 && angle <= 89) o = {x, y + h};
-    else if (angle >= 90 && angle <= 179) o = {x + h + Half(h), y};
-    else if (angle >= 180 && angle <= 269) o = {x + w, y - Half(h)};
-    else o = {x - Half(w), y};
+    if (angle >= 1 && angle <= 89) ox = X, oy = Y + H;
+    else if (angle >= 90 && angle <= 179) ox = X + H + Half(H), oy = Y;
+    else if (angle >= 180 && angle <= 269) ox = X + W, oy = Y - Half(H);
+    else ox = X - Half(W), oy = Y;
     if (upright) {
-        if (horizontal == kTaRight) o.Y += w;
-        else if (horizontal == kTaCenter) o.Y += Half(w);
-        if (vertical == kTaBottom) o.X -= h;
+        if (horizontal == kTaRight) oy += W;
+        else if (horizontal == kTaCenter) oy += Half(W);
+        if (vertical == kTaBottom) ox -= H;
     } else {
-        if (horizontal == kTaRight) o.X -= w;
-        else if (horizontal == kTaCenter) o.X -= Half(w);
-        if (vertical == kTaBottom) o.Y += h;
+        if (horizontal == kTaRight) ox -= W;
+        else if (horizontal == kTaCenter) ox -= Half(W);
+        if (vertical == kTaBottom) oy += H;
     }
-    return o;
+    return {Clamp32(ox), Clamp32(oy)};
 }
 
 void TMetaGraphicsPDF::StylizeText(const TMetaPoint& origin, std::int32_t width) {
@@ -697,15 +740,15 @@ void TMetaGraphicsPDF::StylizeText(const TMetaPoint& origin, std::int32_t width)
     const platform::TTextMetric& m = FReference.TextMetrics();
     FPen.Style = psSolid;
     FPen.Color = FTextColor;
-    FPen.Width = (std::abs(FFont.Size) + 9) / 10;
+    FPen.Width = Clamp32((std::abs(std::int64_t(FFont.Size)) + 9) / 10);
     const bool baseline = (FTextAlignment & 0x18) == kTaBaseline;
-    auto line = [&](std::int32_t offset) {
-        MoveTo(origin.X, origin.Y + offset);
-        LineTo(origin.X + width, origin.Y + offset);
+    auto line = [&](std::int64_t offset) {
+        MoveTo(origin.X, Clamp32(origin.Y + offset));
+        LineTo(Clamp32(std::int64_t(origin.X) + width), Clamp32(origin.Y + offset));
     };
-    if (underline) line(baseline ? m.tmExternalLeading : m.tmHeight + m.tmExternalLeading);
+    if (underline) line(baseline ? m.tmExternalLeading : std::int64_t(m.tmHeight) + m.tmExternalLeading);
     if (strikeOut) {
-        const std::int32_t s = m.tmHeight + m.tmExternalLeading + m.tmInternalLeading;
+        const std::int64_t s = std::int64_t(m.tmHeight) + m.tmExternalLeading + m.tmInternalLeading;
         line(baseline ? -(s / 2) : s / 2);
     }
 }
@@ -740,7 +783,9 @@ void TMetaGraphicsPDF::TextRect(const TMetaRect& rect, std::int32_t x, std::int3
         FPDFCanvas.ClipRegion(ConvertX(b.Left), ConvertY(b.Top), ConvertX(b.Width), ConvertY(b.Height));
         FPDFCanvas.ExecuteClip(true);
     }
-    if (((flags & kEtoOpaque) || FBackgroundMode == kBkOpaque) && FBackgroundColor >= 0) {
+    // An empty box (writers give (0, 0, -1, -1) for none) paints no background.
+    const bool box = rect.Right > rect.Left && rect.Bottom > rect.Top;
+    if (((flags & kEtoOpaque) || FBackgroundMode == kBkOpaque) && FBackgroundColor >= 0 && box) {
         FPen.Style = psClear;
         FBrush.Style = bsSolid;
         FBrush.Color = FBackgroundColor;
@@ -766,10 +811,10 @@ void TMetaGraphicsPDF::TextRect(const TMetaRect& rect, std::int32_t x, std::int3
         FPDFCanvas.TextOut(ConvertX(origin.X), ConvertY(origin.Y), text, TPDFCanvas::TTextAngle{angle});
     } else {
         const std::uint32_t horizontal = FTextAlignment & 6;
-        if (horizontal == kTaRight) origin.X -= w;
-        else if (horizontal == kTaCenter) origin.X -= Half(w);
+        if (horizontal == kTaRight) origin.X = Clamp32(std::int64_t(x) - w);
+        else if (horizontal == kTaCenter) origin.X = Clamp32(std::int64_t(x) - Half(w));
         // The reference point is the box's bottom: its top is a height above.
-        if (static_cast<std::uint32_t>(vertical) == kTaBottom) origin.Y -= h;
+        if (static_cast<std::uint32_t>(vertical) == kTaBottom) origin.Y = Clamp32(std::int64_t(y) - h);
         const std::vector<int> advances(spacing.begin(), spacing.end());
         FPDFCanvas.TextOut(ConvertX(origin.X), ConvertY(origin.Y), text, advances, vertical);
     }

@@ -180,6 +180,8 @@ private:
     void ClipRects(const std::vector<TMetaRect>& rects, bool winding);
     void ResetClips();
     void ResolvePen(TMetaPen& pen) const;
+    // Outside a bracket: the pen is clear, and so is the brush or the figure does not fill.
+    bool PaintsNothing(bool fills) const;
     struct TOutsidePath;
     void SelectFigurePen(const TMetaPen& pen);
     void SelectFigureBrush(const TMetaBrush& brush);

@@ -196,6 +196,32 @@ TEST_F(MetaGraphicsPDF, PolygonWithAClearPenIsFilledInTheBrushColourAndNotStroke
     EXPECT_EQ(LinesOf([&] { Meta().Polygon(triangle); }).back(), "S");
 }
 
+TEST_F(MetaGraphicsPDF, FiguresThatPaintNothingWriteNothingButStillMoveAndStillBuildPaths) {
+    Meta().GetPen().Style = psClear;
+    Meta().GetBrush().Style = bsClear;
+    const Points points{{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+    const Lines out = LinesOf([&] {
+        Meta().Rectangle({0, 0, 10, 10});
+        Meta().RoundRect({0, 0, 10, 10}, {2, 2});
+        Meta().Ellipse({0, 0, 10, 10});
+        Meta().Polygon(points);
+        Meta().Arc({0, 0, 40, 40}, {40, 20}, {0, 20});
+        Meta().AngleArc({20, 20}, 10, 0, 90);
+        Meta().PolyLine(points);
+        Meta().PolyLineTo(points);
+    });
+    EXPECT_EQ(out, Lines{}) << "no path is left without its painting";
+    EXPECT_EQ(Meta().MoveToCache(), (TMetaPoint{0, 40}));
+    Meta().ArcTo({0, 0, 40, 40}, {40, 20}, {0, 20});
+    EXPECT_EQ(Meta().MoveToCache(), (TMetaPoint{0, 20})) << "the arc's end, though not drawn";
+    // In a bracket they are the path.
+    Meta().BeginPath();
+    Meta().Polygon(points);
+    Meta().EndPath();
+    Meta().GetBrush().Style = bsSolid;
+    EXPECT_EQ(CountSuffix(LinesOf([&] { Meta().FillPath(); }), " l"), 3u);
+}
+
 TEST_F(MetaGraphicsPDF, PolyPolygonIsOneFigureOfSeveralSubPathsClosedOnce) {
     const Points points{{0, 0}, {8, 0}, {8, 8}, {20, 0}, {28, 0}, {28, 8}};
     const std::vector<std::int32_t> counts{3, 3};
@@ -226,9 +252,11 @@ TEST_F(MetaGraphicsPDF, OpaqueTextPaintsItsBoxAndPutsPenAndBrushBack) {
     EXPECT_EQ(out.back(), "Q");
     EXPECT_EQ(Meta().GetPen(), pen);
     EXPECT_EQ(Meta().GetBrush(), brush);
-    // Transparent text writes no box.
+    // Transparent text writes no box, nor does an empty box.
     Meta().SetTextFlags(0);
     EXPECT_EQ(CountSuffix(LinesOf([&] { Meta().TextRect({10, 10, 110, 40}, 10, 10, u"a", {}); }), " re"), 0u);
+    Meta().SetTextFlags(kEtoOpaque);
+    EXPECT_EQ(CountSuffix(LinesOf([&] { Meta().TextRect({0, 0, -1, -1}, 10, 10, u"a", {}); }), " re"), 0u);
 }
 
 TEST_F(MetaGraphicsPDF, TextIsPlacedByItsAlignment) {
@@ -454,6 +482,15 @@ TEST_F(MetaGraphicsPDF, HugeCoordinatesStayFiniteNumbers) {
         Meta().RoundRect({big, big, small, small}, {big, big});
         Meta().FillRect({small, 0, big, 1});
         Meta().GradientFill({small, 0, big, 1}, 0, kWhite, kGradientFillRectH);
+        // Alignment and underline arithmetic beyond 32 bits holds at the edge.
+        TMetaFont font = Font();
+        font.Style = TFontStyles{fsUnderline, fsStrikeOut};
+        Meta().SetFont(font);
+        Meta().SetTextAlignmentFlags(kTaRight | kTaBottom);
+        Meta().TextRect({}, small + 13, small, u"Hello", {});
+        Meta().SetFontAngle(900);
+        Meta().TextRect({}, big, big, u"Hello", {});
+        Meta().RestoreDC(small);
     });
     for (const auto& line : out) {
         EXPECT_EQ(line.find("nan"), std::string::npos) << line;
