@@ -175,6 +175,7 @@ void TPDFRendererImage::CreateMetaFile(int pictureWidth, int pictureHeight) {
     canvas.SelectCoordintateSpace(FImageLeft, FPageHeight - FImageBottom - FImageHeight, boxHeight);
     canvas.SavePageHeight(boxHeight);
     canvas.SaveGraphicsState();
+    const int depth = canvas.GraphicsStateIndex();
     {
         TMetaGraphicsPDF graphics(canvas);
         TMetaFileReader reader;
@@ -185,6 +186,9 @@ void TPDFRendererImage::CreateMetaFile(int pictureWidth, int pictureHeight) {
             throw EMetaFileError(DescribePicture() + ": " + e.what());
         }
     }
+    // States the metafile left open (a SaveDC without its RestoreDC) close
+    // here, so that the picture's own state and height come back.
+    while (canvas.GraphicsStateIndex() > depth) canvas.RestoreGraphicsState();
     canvas.RestoreGraphicsState();
     canvas.RestorePageHeight();
     canvas.Comment("End Metafile");

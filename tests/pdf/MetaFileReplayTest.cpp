@@ -224,6 +224,8 @@ TEST(MetaFileReplay, WholePicturesReachReadersAsVectorsAndText) {
 TEST(MetaFileReplay, TheVectorPathPlacesThePictureInItsOwnCoordinates) {
     TMetaFileWriter w = Writer();
     w.Rectangle({0, 0, 10, 10});
+    w.SaveDC();  // never restored: closed with the picture
+    w.SaveDC();
     TPageHarness page;
     auto image = MakeImage(w.Finish(), 20, 30, 100, 50, "Drawing");
     const Lines out = ContentLines(page.Render(*image));
@@ -234,9 +236,7 @@ TEST(MetaFileReplay, TheVectorPathPlacesThePictureInItsOwnCoordinates) {
     // box's top: the origin goes a box height (50 mm) below its top edge.
     EXPECT_EQ(out[2], "1 0 0 1 56.692944 615.11764 cm");
     EXPECT_EQ(out[3], "q");
-    EXPECT_EQ(out[out.size() - 3], "Q");
-    EXPECT_EQ(out[out.size() - 2], "%End Metafile");
-    EXPECT_EQ(out.back(), "Q");
+    EXPECT_EQ(Lines(out.end() - 5, out.end()), (Lines{"Q", "Q", "Q", "%End Metafile", "Q"}));
 }
 
 TEST(MetaFileReplay, RichTextAndBarCodesAreReplayedFromTheirPicturesOwnCorner) {
@@ -278,6 +278,7 @@ TEST(MetaFileReplay, APathBracketIsFilledOnceWithTheEvenOddRuleInTheReaders) {
     job.Print(dir.File("path.pdf"));
     EXPECT_PDF_VALID(dir.File("path.pdf"));
     EXPECT_PDF_DRAWS_CLEANLY(dir.File("path.pdf"));
+    EXPECT_EQ(PdfToText(dir.File("path.pdf")).find_first_not_of(" \n\f"), std::string::npos) << "no text";
     TRaster raster = Rasterise(dir.File("path.pdf"), 72, dir.Path());
     auto at = [&](double x, double y) {
         int r, g, b;
