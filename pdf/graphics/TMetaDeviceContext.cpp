@@ -194,6 +194,8 @@ platform::TMeasuringCanvas& TMetaDeviceContext::Canvas() const {
 }
 
 void TMetaDeviceContext::SelectFont(const TMetaFont& font) {
+    // Text records mostly repeat the font of the one before.
+    if (FFontSelected && font == FSelectedFont) return;
     platform::TFontRequest request;
     request.Name = font.Name;
     request.Size = font.Size > 0 ? font.Size : 1;
@@ -201,6 +203,8 @@ void TMetaDeviceContext::SelectFont(const TMetaFont& font) {
     request.Style = font.Style.ToBits();
     request.CharSet = font.CharSet;
     Canvas().SelectFont(request);
+    FSelectedFont = font;
+    FFontSelected = true;
 }
 
 const platform::TTextMetric& TMetaDeviceContext::TextMetrics() const { return Canvas().GetTextMetrics(); }

@@ -143,6 +143,8 @@ private:
     TState FState;
     std::vector<TState> FSaved;
     mutable std::unique_ptr<platform::TMeasuringCanvas> FCanvas;
+    TMetaFont FSelectedFont;
+    bool FFontSelected = false;
 };
 
 }  // namespace pdf
