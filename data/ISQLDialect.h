@@ -57,6 +57,13 @@ public:
     // A date (with its time when withTime) as the text of a bound parameter
     // that the database reads the same whatever its date format setting.
     virtual std::string DateParameterText(const TDateTime& value, bool withTime) const = 0;
+    // Pieces of the report explorer's statements over rel_folder and rel_item.
+    // A table of CV_Principal, named independently of the current database.
+    virtual std::string PrincipalTable(const std::string& table) const = 0;
+    // The server's current date and time.
+    virtual std::string CurrentDateTime() const = 0;
+    // Selects the identity the batch's insert made (appended to that batch).
+    virtual std::string LastIdentity() const = 0;
 };
 
 }  // namespace data

@@ -153,4 +153,12 @@ std::string TSQLServerDialect::DateParameterText(const TDateTime& v, bool withTi
     return buffer;
 }
 
+std::string TSQLServerDialect::PrincipalTable(const std::string& table) const {
+    return "CV_Principal.." + CheckSqlName(table);
+}
+
+std::string TSQLServerDialect::CurrentDateTime() const { return "GetDate()"; }
+
+std::string TSQLServerDialect::LastIdentity() const { return "Select Cast(Scope_Identity() As int)"; }
+
 }  // namespace data

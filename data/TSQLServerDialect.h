@@ -26,6 +26,9 @@ public:
     std::optional<int> CapacityOf(const TField& field) const override;
     std::string LayoutSelect() const override;
     std::string DateParameterText(const TDateTime& value, bool withTime) const override;
+    std::string PrincipalTable(const std::string& table) const override;
+    std::string CurrentDateTime() const override;
+    std::string LastIdentity() const override;
 
     // Lines of a statement list are joined as the original query objects joined them.
     static constexpr const char* kLineBreak = "\r\n";

@@ -179,4 +179,12 @@ std::string TSQLiteDialect::DateParameterText(const TDateTime& v, bool withTime)
     return buffer;
 }
 
+std::string TSQLiteDialect::PrincipalTable(const std::string& table) const {
+    return "CV_Principal." + CheckSqlName(table);
+}
+
+std::string TSQLiteDialect::CurrentDateTime() const { return kNow; }
+
+std::string TSQLiteDialect::LastIdentity() const { return "SELECT last_insert_rowid()"; }
+
 }  // namespace data

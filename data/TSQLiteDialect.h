@@ -28,6 +28,9 @@ public:
     std::optional<int> CapacityOf(const TField& field) const override;
     std::string LayoutSelect() const override;
     std::string DateParameterText(const TDateTime& value, bool withTime) const override;
+    std::string PrincipalTable(const std::string& table) const override;
+    std::string CurrentDateTime() const override;
+    std::string LastIdentity() const override;
 
     // The SQLite equivalent of one of the program's SQL Server type texts.
     static std::string ColumnType(const std::string& typeText);

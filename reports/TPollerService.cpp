@@ -128,4 +128,17 @@ const TFilaPDFPoller& TPollerService::Poller() const {
     return *FPoller;
 }
 
+TTextTable TPollerService::UniQryFilaPDF() const {
+    TTextTable table;
+    if (!FPoller) return table;
+    const auto& result = FPoller->UniQryFilaPDF();
+    table.Columns = result.Columns;
+    for (const auto& row : result.Rows) {
+        std::vector<std::string> texts;
+        for (const auto& field : row) texts.push_back(field.AsString());
+        table.Rows.push_back(std::move(texts));
+    }
+    return table;
+}
+
 }  // namespace reports

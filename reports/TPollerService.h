@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/DefaultPaths.h"
+#include "reports/TTextTable.h"
 
 namespace data {
 class TConexao;
@@ -118,6 +119,9 @@ public:
     TDMRel& DMRel() { return *FDMRel; }
     // The poller once polling has started (the window's queue grid shows its query).
     const TFilaPDFPoller& Poller() const;
+    // The queue query's row as texts: the request the last tick selected (no
+    // rows before polling starts and when there was none).
+    TTextTable UniQryFilaPDF() const;
 
 private:
     void Start(ITimer& timer);

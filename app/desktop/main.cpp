@@ -1,0 +1,76 @@
+// gerador-pdf: the desktop program. The data module and the report module
+// (inside the poller service), the main window and the network chooser are
+// created in this order; the chooser reads the profile file when it is made.
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/desktop/Pictures.h"
+#include "app/desktop/TFrmEscolhaRede.h"
+#include "app/desktop/TQtMessageBoxes.h"
+#include "app/desktop/TQtPrompts.h"
+#include "app/desktop/TReportExplorer.h"
+#include "app/desktop/TWindowPollerView.h"
+#include "app/desktop/TfrmPrincipalTL.h"
+#include "reports/TConnectionProfiles.h"
+#include "reports/TDesignerEntry.h"
+#include "reports/TPollerService.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: gerador-pdf [--profiles FILE]\n"
+    "\n"
+    "The desktop program: it connects through a network of the profile file (chosen in its\n"
+    "chooser), brings the program's tables up to date, then polls the PDF requests from behind\n"
+    "its notification-area icon. Ctrl+R on its window opens the report explorer.\n"
+    "\n"
+    "  --profiles FILE   the shop-management product's profile file (default:\n"
+    "                    /etc/tarn8/ArqID8.txt)\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string profiles = reports::TConnectionProfiles::DefaultFileName();
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--profiles") && i + 1 < argc && *argv[i + 1]) {
+            profiles = argv[++i];
+            continue;
+        }
+        if (!std::strncmp(argv[i], "-", 1) && std::strcmp(argv[i], "--profiles") != 0) continue;  // Qt's own options
+        std::fprintf(stderr, "gerador-pdf: unexpected argument \"%s\"\n\n%s", argv[i], kUsage);
+        return 2;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("gerador-pdf"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Gerador de PDF Tellaro"));
+    QApplication::setDesktopFileName(QStringLiteral("gerador-pdf"));
+    QApplication::setWindowIcon(app::AppIcon());
+    // Hidden behind its icon, the window is not "closed": the program ends only
+    // through "Finalizar", the close box or the chooser's close picture.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    app::TQtMessageBoxes boxes;
+    app::TQtPrompts prompts;
+    app::TWindowPollerView view;
+    reports::TPollerService service(reports::TPollerService::TOptions{}, view);
+    const auto terminate = [] { QCoreApplication::quit(); };
+    const auto runExplorer = [&](QWidget* parent, reports::TDesignerEntry& entry, QString& error) {
+        app::TReportExplorer explorer(entry.Storage(), boxes, prompts, {}, parent);
+        return explorer.Execute(error);
+    };
+
+    app::TfrmPrincipalTL frmPrincipalTL(service, view, boxes, terminate, runExplorer);
+    auto* frmEscolhaRede = new app::TFrmEscolhaRede(
+        profiles, [&](const reports::TConnectionProfile& profile) { service.Connect(profile); }, boxes, terminate);
+    frmPrincipalTL.SetFrmEscolhaRede(frmEscolhaRede);
+    frmPrincipalTL.show();
+    return QApplication::exec();
+}
