@@ -1,12 +1,11 @@
 #include "app/desktop/TQtMessageBoxes.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace app {
 
 void TQtMessageBoxes::ShowMessage(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::information(parent, QStringLiteral("Gerador de PDF Tellaro"), text);
 }
 
 void TQtMessageBoxes::ShowError(QWidget* parent, const QString& text) {

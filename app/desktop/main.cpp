@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gerador-pdf"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Gerador de PDF Tellaro"));
+    // No display name: the platform would append it to every window's caption.
     QApplication::setDesktopFileName(QStringLiteral("gerador-pdf"));
     QApplication::setWindowIcon(app::AppIcon());
     // Hidden behind its icon, the window is not "closed": the program ends only
