@@ -1,7 +1,7 @@
 #include "reports/TConnectionProfiles.h"
 
 #include "data/ProfileFile.h"
-#include "platform/ProfilePath.h"
+#include "platform/DefaultPaths.h"
 
 namespace reports {
 

@@ -4,7 +4,9 @@
 
 #include "data/TDM.h"
 #include "data/TGerenciadorTabelaRel.h"
+#include "reports/TDMRel.h"
 #include "reports/TPollerService.h"
+#include "reports/TReportSetting.h"
 #include "reports/TReportStorage.h"
 
 namespace reports {
@@ -19,6 +21,7 @@ void TDesignerEntry::Prepare() {
     conexao.SetDatabase("CV_Principal");
     FGerenciadorTabelaRel = std::make_unique<data::TGerenciadorTabelaRel>(conexao);
     FGerenciadorTabelaRel->CriarTabelaRelatorios();
+    TReportSetting(conexao, FService.DMRel()).InitDB();
     FStorage = std::make_unique<TReportStorage>(conexao);
 }
 
@@ -26,5 +29,7 @@ TReportStorage& TDesignerEntry::Storage() {
     if (!FStorage) throw std::logic_error("the designer entry has not been prepared");
     return *FStorage;
 }
+
+TDMRel& TDesignerEntry::DMRel() { return FService.DMRel(); }
 
 }  // namespace reports

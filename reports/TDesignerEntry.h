@@ -8,6 +8,7 @@ class TGerenciadorTabelaRel;
 
 namespace reports {
 
+class TDMRel;
 class TPollerService;
 class TReportStorage;
 
@@ -29,6 +30,8 @@ public:
 
     // The explorer's folders and layouts (after Prepare).
     TReportStorage& Storage();
+    // The report module the designer works with.
+    TDMRel& DMRel();
 
 private:
     TPollerService& FService;

@@ -3,9 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
+#include <QToolBar>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -34,14 +33,13 @@ TReportExplorer::TReportExplorer(reports::TReportStorage& storage, IMessageBoxes
     setWindowTitle(QStringLiteral("Corvalis - Editor de Relatórios"));
     resize(600, 400);
 
-    auto* buttons = new QHBoxLayout;
+    auto* toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto button = [&](const QString& text, const char* name, void (TReportExplorer::*slot)()) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        buttons->addWidget(b);
-        return b;
+        QAction* action = toolbar->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
     };
     FNewFolder = button(QStringLiteral("Nova pasta"), "NewFolder", &TReportExplorer::NewFolder);
     FNewLayout = button(QStringLiteral("Novo"), "NewLayout", &TReportExplorer::NewLayout);
@@ -55,7 +53,6 @@ TReportExplorer::TReportExplorer(reports::TReportStorage& storage, IMessageBoxes
     FNewLayout->setVisible(bool(FActions.NewLayout));
     FOpen->setVisible(bool(FActions.Open));
     FEdit->setVisible(bool(FActions.Edit));
-    buttons->addStretch();
 
     FFolders = new QTreeWidget(this);
     FFolders->setObjectName(QStringLiteral("Folders"));
@@ -71,7 +68,7 @@ TReportExplorer::TReportExplorer(reports::TReportStorage& storage, IMessageBoxes
     splitter->setSizes({180, 420});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
+    layout->addWidget(toolbar);
     layout->addWidget(splitter, 1);
 
     connect(FFolders, &QTreeWidget::currentItemChanged, this, [this] { ShowItems(); });
@@ -202,7 +199,8 @@ void TReportExplorer::NewLayout() {
     if (!FPrompts.AskText(this, QStringLiteral("Novo relatório"), QStringLiteral("Nome do relatório:"), name)) return;
     const std::int64_t folder = CurrentFolder();
     std::int64_t id = -1;
-    if (Guard([&] { id = FStorage.NewItem(folder, name.trimmed().toStdString(), FActions.NewLayout()); }))
+    const std::string trimmed = name.trimmed().toStdString();
+    if (Guard([&] { id = FStorage.NewItem(folder, trimmed, FActions.NewLayout(trimmed)); }))
         Select(folder, id);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-class QPushButton;
+class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,8 +31,8 @@ public:
     using TItemAction = std::function<void(QWidget* parent, std::int64_t itemId)>;
     // Checks an imported layout file's text; raises with the reason when it is not a layout.
     using TCheckLayout = std::function<void(const std::string& text)>;
-    // A new, empty layout's text.
-    using TNewLayout = std::function<std::string()>;
+    // The text of a new layout with this name.
+    using TNewLayout = std::function<std::string(const std::string& name)>;
 
     struct TActions {
         TItemAction Open;
@@ -82,15 +82,15 @@ private:
     TActions FActions;
     QTreeWidget* FFolders;
     QTreeWidget* FItems;
-    QPushButton* FNewFolder;
-    QPushButton* FNewLayout;
-    QPushButton* FRename;
-    QPushButton* FDelete;
-    QPushButton* FRestore;
-    QPushButton* FImport;
-    QPushButton* FExport;
-    QPushButton* FOpen;
-    QPushButton* FEdit;
+    QAction* FNewFolder;
+    QAction* FNewLayout;
+    QAction* FRename;
+    QAction* FDelete;
+    QAction* FRestore;
+    QAction* FImport;
+    QAction* FExport;
+    QAction* FOpen;
+    QAction* FEdit;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/desktop/DesignerActions.h"
 #include "app/desktop/Pictures.h"
 #include "app/desktop/TFrmEscolhaRede.h"
 #include "app/desktop/TQtMessageBoxes.h"
@@ -21,30 +22,42 @@
 namespace {
 
 const char* const kUsage =
-    "usage: gerador-pdf [--profiles FILE]\n"
+    "usage: gerador-pdf [--profiles FILE] [--output-dir DIR]\n"
     "\n"
     "The desktop program: it connects through a network of the profile file (chosen in its\n"
     "chooser), brings the program's tables up to date, then polls the PDF requests from behind\n"
     "its notification-area icon. Ctrl+R on its window opens the report explorer.\n"
     "\n"
     "  --profiles FILE   the shop-management product's profile file (default:\n"
-    "                    /etc/tarn8/ArqID8.txt)\n";
+    "                    /etc/tarn8/ArqID8.txt)\n"
+    "  --output-dir DIR  the folder of the PDF files (default: /var/lib/corvalis/PDF/); it must\n"
+    "                    exist: the report job does not create it\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string profiles = reports::TConnectionProfiles::DefaultFileName();
+    reports::TPollerService::TOptions options;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (!std::strcmp(argv[i], "--profiles") && i + 1 < argc && *argv[i + 1]) {
-            profiles = argv[++i];
+        if (arg == "--profiles" || arg == "--output-dir") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "gerador-pdf: %s needs a value\n\n%s", arg.c_str(), kUsage);
+                return 2;
+            }
+            const std::string value = argv[++i];
+            if (arg == "--profiles")
+                profiles = value;
+            else
+                options.OutputFolder = value.back() == '/' ? value : value + "/";
             continue;
         }
-        if (!std::strncmp(argv[i], "-", 1) && std::strcmp(argv[i], "--profiles") != 0) continue;  // Qt's own options
-        std::fprintf(stderr, "gerador-pdf: unexpected argument \"%s\"\n\n%s", argv[i], kUsage);
+        if (arg.rfind("-", 0) == 0) continue;  // Qt's own options (-platform, -style, ...)
+        std::fprintf(stderr, "gerador-pdf: unexpected argument \"%s\"\n\n%s", arg.c_str(), kUsage);
         return 2;
     }
 
@@ -60,10 +73,10 @@ int main(int argc, char** argv) {
     app::TQtMessageBoxes boxes;
     app::TQtPrompts prompts;
     app::TWindowPollerView view;
-    reports::TPollerService service(reports::TPollerService::TOptions{}, view);
+    reports::TPollerService service(options, view);
     const auto terminate = [] { QCoreApplication::quit(); };
     const auto runExplorer = [&](QWidget* parent, reports::TDesignerEntry& entry, QString& error) {
-        app::TReportExplorer explorer(entry.Storage(), boxes, prompts, {}, parent);
+        app::TReportExplorer explorer(entry.Storage(), boxes, prompts, app::DesignerActions(entry, boxes), parent);
         return explorer.Execute(error);
     };
 

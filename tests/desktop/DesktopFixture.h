@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/DesignerActions.h"
 #include "app/desktop/IMessageBoxes.h"
 #include "app/desktop/IPrompts.h"
 #include "app/desktop/TFrmEscolhaRede.h"
@@ -151,12 +152,15 @@ protected:
     void Start(const std::string& profileFile) {
         reports::TPollerService::TOptions options;
         options.ProgramFileName = FShort + "/bin/gerador-pdf";
+        options.Job = FJob;
+        options.OutputFolder = FShort + "/";
         FService = std::make_unique<reports::TPollerService>(options, FView);
         FWindow = std::make_unique<app::TfrmPrincipalTL>(
             *FService, FView, FBoxes, [this] { ++FTerminated; },
             [this](QWidget* parent, reports::TDesignerEntry& entry, QString& error) {
                 ++FExplorerRuns;
-                app::TReportExplorer explorer(entry.Storage(), FBoxes, FPrompts, FExplorerActions, parent);
+                app::TReportExplorer explorer(entry.Storage(), FBoxes, FPrompts, app::DesignerActions(entry, FBoxes),
+                                              parent);
                 return explorer.Execute(error);
             });
         FWindow->SetProgramFileName(QString::fromStdString(FShort + "/bin/gerador-pdf"));
@@ -177,7 +181,7 @@ protected:
     std::string FShort;
     TRecordingBoxes FBoxes;
     TScriptedPrompts FPrompts;
-    app::TReportExplorer::TActions FExplorerActions;
+    std::string FJob = "trivial";  // the report job of the requests
     app::TWindowPollerView FView;
     std::unique_ptr<reports::TPollerService> FService;
     std::unique_ptr<app::TfrmPrincipalTL> FWindow;

@@ -1,6 +1,6 @@
 // The report explorer over rel_folder and rel_item.
 
-#include <QPushButton>
+#include <QAction>
 #include <QTreeWidget>
 #include <fstream>
 #include <sstream>
@@ -86,7 +86,7 @@ TEST_F(Explorer, FoldersLayoutsImportExportDeleteAndRestore) {
     explorer->Select(app::TReportExplorer::kRecycleBin);
     ASSERT_EQ(explorer->Items()->topLevelItemCount(), 1);
     explorer->Select(app::TReportExplorer::kRecycleBin, pedido);
-    EXPECT_TRUE(explorer->findChild<QPushButton*>("Restore")->isEnabled());
+    EXPECT_TRUE(explorer->findChild<QAction*>("Restore")->isEnabled());
     explorer->RestoreSelected();
     EXPECT_FALSE(FStorage.Item(pedido)->Deleted);
 

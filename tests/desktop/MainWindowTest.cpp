@@ -268,8 +268,8 @@ TEST_F(MainWindow, RequestsArePolledWhileTheExplorerIsOpen) {
     EXPECT_EQ(LogLines()[1].rfind("Fila " + std::to_string(ordens[0]) + " OK - ", 0), 0u);
 }
 
-// An explorer whose tables do not check out: its reason in a box, then the window.
-TEST_F(MainWindow, AnExplorerThatCannotStartShowsWhyAndTheWindow) {
+// A report table the designer preparation cannot open: the reason in a box, no explorer.
+TEST_F(MainWindow, AReportTableThatCannotBeOpenedShowsWhyAndNoExplorer) {
     Start(WriteProfiles(Record(DbFolder(), "Loja")));
     ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 6000));
     WhenModal([](QWidget* modal) { modal->close(); });
@@ -278,10 +278,10 @@ TEST_F(MainWindow, AnExplorerThatCannotStartShowsWhyAndTheWindow) {
     FDb.DropTable("rel_item");  // the registry row stays: the next entry makes nothing
     FDb.Conexao().Close();
     FWindow->FormKeyDown(Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(FExplorerRuns, 2);
+    EXPECT_EQ(FExplorerRuns, 1);
     ASSERT_EQ(FBoxes.Messages.size(), 1u);
     EXPECT_NE(FBoxes.Messages[0].find("rel_item"), std::string::npos) << FBoxes.Messages[0];
-    EXPECT_TRUE(FWindow->isVisible());
+    EXPECT_TRUE(FService->Connected());
 }
 
 TEST_F(MainWindow, CtrlRWithoutADatabaseShowsTheError) {
