@@ -37,6 +37,9 @@ TEST_F(Autostart, WrittenReplacedAndRemoved) {
     struct stat st{};
     ASSERT_EQ(stat(FDir.File("GestaoTellaro.desktop").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IROTH) << "every user's session reads it";
+    const auto valid = testing_support::RunCommand({"desktop-file-validate", FDir.File("GestaoTellaro.desktop")});
+    EXPECT_EQ(valid.ExitCode, 0) << valid.Output;
+    EXPECT_EQ(valid.Output, "") << "no hints either";
 
     platform::WriteAutostartEntry("/usr/bin/gerador-pdf");
     EXPECT_NE(Entry().find("\nExec=/usr/bin/gerador-pdf\n"), std::string::npos);
@@ -59,12 +62,16 @@ TEST_F(Autostart, ExecQuotesAndEscapesThePath) {
         {"/opt/100%/x", "Exec=/opt/100%%/x\n"},                // not a field code
         {"/opt/a\\b/x", "Exec=\"/opt/a\\\\\\\\b/x\"\n"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_NE(platform::AutostartEntryText(c.Path).find(c.Exec), std::string::npos)
             << c.Path << "\n" << platform::AutostartEntryText(c.Path);
+        platform::WriteAutostartEntry(c.Path);
+        const auto valid = testing_support::RunCommand({"desktop-file-validate", platform::AutostartEntryFileName()});
+        EXPECT_EQ(valid.ExitCode, 0) << c.Path << ": " << valid.Output;
+    }
 }
 
-TEST_F(Autostart, AFolderThatCannotBeWrittenIsAnError) {
+TEST_F(Autostart, AMissingFolderOrAFileInItsPlaceIsAnError) {
     std::ofstream(FDir.File("plain-file")) << "x";
     for (const char* folder : {"missing", "plain-file"}) {
         setenv("TELLARO_AUTOSTART_DIR", FDir.File(folder).c_str(), 1);
@@ -76,6 +83,9 @@ TEST_F(Autostart, AFolderThatCannotBeWrittenIsAnError) {
             EXPECT_FALSE(e.Reason().empty());
         }
     }
+}
+
+TEST_F(Autostart, AReadOnlyFolderIsAnError) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes any folder";
     setenv("TELLARO_AUTOSTART_DIR", FDir.Path().c_str(), 1);
     platform::WriteAutostartEntry("/usr/bin/gerador-pdf");
