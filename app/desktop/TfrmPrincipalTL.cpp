@@ -180,6 +180,8 @@ void TfrmPrincipalTL::FormCreate() {
     FTimeAbertura->start();
 }
 
+void TfrmPrincipalTL::SetFrmEscolhaRede(TFrmEscolhaRede* chooser) { FFrmEscolhaRede = chooser; }
+
 bool TfrmPrincipalTL::UsesTray() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void TfrmPrincipalTL::TimeAberturaTimer() {

@@ -48,7 +48,7 @@ public:
     ~TfrmPrincipalTL() override;
 
     // The chooser the opening sequence shows; it clears itself when it is destroyed.
-    void SetFrmEscolhaRede(TFrmEscolhaRede* chooser) { FFrmEscolhaRede = chooser; }
+    void SetFrmEscolhaRede(TFrmEscolhaRede* chooser);
 
     // The program file written into the autostart entry (tests give their own).
     void SetProgramFileName(const QString& fileName) { FProgramFileName = fileName; }
