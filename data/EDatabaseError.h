@@ -15,6 +15,8 @@ public:
         dekConnectionClosed,  // a statement was issued while the connection was closed
         dekConnectionLost,    // the link to the server broke (SQLSTATE class 08)
         dekDiskFull,          // the database file could not grow
+        dekBusy,              // another process holds a lock on the database
+        dekTimeout,           // the server did not answer within the time allowed
     };
 
     explicit EDatabaseError(const std::string& message, TKind kind = dekStatement,

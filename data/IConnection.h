@@ -33,6 +33,10 @@ public:
     // are fetched in full first (TResultSetCursor); a driver that can keep a
     // result open streams them.
     virtual std::unique_ptr<ICursor> OpenCursor(const std::string& sql, const std::vector<TParam>& params);
+    // Asks the statement under way, if any, to stop with an error. The one
+    // call that may come from another thread, while the owner's thread waits
+    // in Open, Execute or Close.
+    virtual void Interrupt() {}
 };
 
 }  // namespace data

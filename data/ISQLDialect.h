@@ -43,8 +43,37 @@ public:
     // The five report storage tables with their keys and indexes, as one batch.
     virtual std::string ReportTables(const std::string& database) const = 0;
 
-    // The queue query of the poller: the oldest pending request.
+    // Unique index probe (a row when the index exists) and creation, in the current database.
+    virtual std::string IndexProbe(const std::string& database, const std::string& index) const = 0;
+    virtual std::string CreateUniqueIndex(const std::string& database, const std::string& table,
+                                          const std::string& index, const std::string& field) const = 0;
+
+    // A transaction's start (on SQLite with the write lock taken at once), commit and rollback.
+    virtual std::string StartTransaction() const = 0;
+    virtual std::string CommitTransaction() const = 0;
+    virtual std::string RollbackTransaction() const = 0;
+
+    // The queue query of the poller, run inside the claim's transaction: the
+    // oldest pending request with an integer layout identifier that no
+    // generator holds (CV_Gerar_PDF_Reserva); on SQL Server it locks the
+    // request row it returns and passes over rows that others have locked.
     virtual std::string FilaPDFSelect() const = 0;
+    // The claim of a request (CV_Gerar_PDF_Reserva; times on the server's
+    // clock, in UTC). Holder: the generator of the request's reservation row;
+    // parameter: request number.
+    virtual std::string ClaimHolder() const = 0;
+    // Takes a free reservation row; parameters: generator, seconds held, request number.
+    virtual std::string ClaimUpdate() const = 0;
+    // Adds a held reservation row where there is none; parameters: request
+    // number, generator, seconds held, request number.
+    virtual std::string ClaimInsert() const = 0;
+    // Failed recordings of a request held by a generator; parameters: request number, generator.
+    virtual std::string ClaimAttempts() const = 0;
+    // Gives a held request back, free again after a delay; parameters:
+    // failed recordings, seconds until free, request number, generator.
+    virtual std::string ClaimDefer() const = 0;
+    // Ends a held claim, inside the recording's transaction; parameters: request number, generator.
+    virtual std::string ClaimRelease() const = 0;
     // Records a result; parameters: result text, request number, request number.
     virtual std::string RecordResult() const = 0;
     // The declared capacity of CV_Whatsapp_Gerar_PDF.Caminho_PDF in characters.

@@ -30,6 +30,18 @@ void Cria_Campo(TConexao& Conexao, const std::string& Tabela, const std::string&
     dialect.AddMissingField(Conexao, Tabela, Campo, Tipo);
 }
 
+void Cria_Indice_Unico(TConexao& Conexao, const std::string& Tabela, const std::string& Indice,
+                       const std::string& Campo) {
+    const auto& dialect = Conexao.Dialect();
+    TQuery probe(Conexao);
+    probe.SetSQL(dialect.IndexProbe(Conexao.Database(), Indice));
+    probe.Open();
+    if (!probe.Eof()) return;
+    TQuery create(Conexao);
+    create.SetSQL(dialect.CreateUniqueIndex(Conexao.Database(), Tabela, Indice, Campo));
+    create.ExecSQL();
+}
+
 int StatusAgainstStamp(const TField& dataHora, const std::string& stamp) {
     return TDateTime::ParseDayFirst(stamp) > dataHora.AsDateTime() ? 1 : 0;
 }

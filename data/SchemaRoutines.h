@@ -13,6 +13,9 @@ namespace data {
 void Cria_Tabela(TConexao& Conexao, const std::string& Tabela);
 // Adds the column with the given type text when the table lacks it.
 void Cria_Campo(TConexao& Conexao, const std::string& Tabela, const std::string& Campo, const std::string& Tipo);
+// Creates a unique index on one column when no index of that name exists.
+void Cria_Indice_Unico(TConexao& Conexao, const std::string& Tabela, const std::string& Indice,
+                       const std::string& Campo);
 // 0 up to date, 1 older than the stamp, 2 missing (table or registry row).
 // Every error of the probe and of the registry read answers 2.
 int Verifica_Tabela(TConexao& Conexao, const std::string& Tabela, const std::string& Data_Hora);

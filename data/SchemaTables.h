@@ -42,6 +42,23 @@ inline constexpr TFieldDefinition kCamposFila[] = {
     {"Ordem_Filial_Logado", "Int"},
 };
 
+// Who generates which request: one row per request that a generator holds,
+// or whose recording failed, so that several generators share one queue.
+// A request is free once Livre_Em (the server's time, in UTC) has passed or
+// is null; a generator that holds one keeps Livre_Em in the future (its
+// claim's time-out) and removes the row when it records the result.
+// Tentativas counts failed recordings. The request table itself belongs to
+// the messaging program and is never altered.
+inline constexpr const char* kTabelaReserva = "CV_Gerar_PDF_Reserva";
+inline constexpr const char* kVersaoReserva = "18/12/2026 12:00:00";
+inline constexpr TFieldDefinition kCamposReserva[] = {
+    {"Ordem_Fila", "Int"},
+    {"Gerador", "Varchar(100)"},
+    {"Livre_Em", "DateTime"},
+    {"Tentativas", "Int Default 0"},
+};
+inline constexpr const char* kIndiceReserva = "CV_Gerar_PDF_Reserva_Ordem_Fila";
+
 // The report storage tables; rel_field stands for all five in the registry.
 inline constexpr const char* kTabelaRelField = "rel_field";
 inline constexpr const char* kVersaoRelatorios = "05/05/2022 12:07:00";

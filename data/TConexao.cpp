@@ -52,6 +52,11 @@ void TConexao::SetPassword(const std::string& password) {
     FSettings.Password = password;
 }
 
+void TConexao::SetPassword(const platform::TSecret& password) {
+    RequireClosed("password");
+    FSettings.Password = password;
+}
+
 void TConexao::SetConnectionFactory(TConnectionFactory factory) {
     RequireClosed("drivers");
     FFactory = std::move(factory);
@@ -84,13 +89,45 @@ void TConexao::SetConnected(bool connected) {
     if (connected == Connected()) return;
     if (!connected) {
         FDriver->Close();
+        std::lock_guard lock(FDriverSwap);
         FDriver.reset();
         FLinkDown = false;
+        FInTransaction = false;
         return;
     }
     auto driver = FFactory(FSettings);
     driver->Open(FSettings);  // raises: the connection stays closed
+    std::lock_guard lock(FDriverSwap);
     FDriver = std::move(driver);
+}
+
+void TConexao::Interrupt() {
+    std::lock_guard lock(FDriverSwap);
+    if (FDriver) FDriver->Interrupt();
+}
+
+void TConexao::StartTransaction() {
+    if (FInTransaction) throw EDatabaseError("a transaction is already open");
+    Execute(Dialect().StartTransaction(), {}, TRepeat::No);
+    FInTransaction = true;
+}
+
+void TConexao::Commit() {
+    if (!FInTransaction) throw EDatabaseError("no transaction is open");
+    Execute(Dialect().CommitTransaction(), {}, TRepeat::No);
+    FInTransaction = false;
+}
+
+void TConexao::Rollback() {
+    if (!FInTransaction) return;
+    FInTransaction = false;
+    // A lost link took the transaction with it; the server rolled it back.
+    if (!Connected() || FLinkDown || FDriver->LinkBroken()) return;
+    try {
+        FDriver->Execute(Dialect().RollbackTransaction(), {});
+    } catch (const EDatabaseError&) {
+        // Already rolled back by the database (after a full disk, say).
+    }
 }
 
 const ISQLDialect& TConexao::Dialect() const {
@@ -111,14 +148,14 @@ TResultSet TConexao::Execute(const std::string& sql, const std::vector<TParam>& 
     if (!Connected()) throw EDatabaseError("the connection is closed", EDatabaseError::dekConnectionClosed);
     if (FTrace) FTrace(sql);
     if (FLinkDown || FDriver->LinkBroken()) {
-        if (!FSettings.LocalFailover)
+        if (!FSettings.LocalFailover || FInTransaction)
             throw EDatabaseError("the link to the database server is broken", EDatabaseError::dekConnectionLost);
         Reconnect();
     }
     try {
         return FDriver->Execute(sql, params);
     } catch (const EDatabaseError& e) {
-        if (!e.ConnectionLost() || !FSettings.LocalFailover) throw;
+        if (!e.ConnectionLost() || !FSettings.LocalFailover || FInTransaction) throw;
         std::exception_ptr original = std::current_exception();
         try {
             Reconnect();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     void SetServer(const std::string& server);
     void SetUsername(const std::string& username);
     void SetPassword(const std::string& password);
+    void SetPassword(const platform::TSecret& password);
 
     // The current database. Setting it on an open connection changes the
     // current database of the open link; a name equal to the current one
@@ -59,6 +61,20 @@ public:
     // while the rows are read fails the read.
     std::unique_ptr<ICursor> OpenCursor(const std::string& sql, const std::vector<TParam>& params);
 
+    // One transaction at a time (TTransaction holds one for a scope). On
+    // SQLite it takes the write lock at its start, so what it reads no other
+    // process changes before it ends. Inside it a broken link is not reopened
+    // and nothing is repeated: the transaction is lost with the link, and the
+    // statement fails. Rollback never raises.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FInTransaction; }
+
+    // Asks the statement under way to stop with an error. The only member
+    // that may be called from another thread.
+    void Interrupt();
+
     // Replaces the drivers (tests inject faults through it).
     void SetConnectionFactory(TConnectionFactory factory);
     // Called with the text of every statement before it runs (parameter values are not shown).
@@ -73,7 +89,9 @@ private:
     TConnectionSettings FSettings;
     TConnectionFactory FFactory;
     std::unique_ptr<IConnection> FDriver;
+    std::mutex FDriverSwap;  // guards FDriver against Interrupt
     bool FLinkDown = false;  // a reopening failed; the next operation tries again
+    bool FInTransaction = false;
     std::function<void(const std::string&)> FTrace;
 };
 

@@ -30,9 +30,9 @@ const char* TConnectionSettings::ProviderName(TProvider provider) {
     return provider == TProvider::SQLite ? "SQLite" : "SQL Server";
 }
 
-std::string InstallationDefaultPassword() {
+platform::TSecret InstallationDefaultPassword() {
     const char* value = std::getenv("TELLARO_DB_DEFAULT_PASSWORD");
-    return value ? value : "";
+    return value ? platform::TSecret(value) : platform::TSecret();
 }
 
 }  // namespace data

@@ -18,6 +18,14 @@ void TGerenciar_Tabelas::Tabelas() {
         Atualizar_Tabela(FConexao, status, kTabelaFila);
     }
 
+    const int reserva = Verifica_Tabela(FConexao, kTabelaReserva, kVersaoReserva);
+    if (reserva == 1 || reserva == 2) {
+        Cria_Tabela(FConexao, kTabelaReserva);
+        for (const auto& campo : kCamposReserva) Cria_Campo(FConexao, kTabelaReserva, campo.Name, campo.TypeText);
+        Cria_Indice_Unico(FConexao, kTabelaReserva, kIndiceReserva, "Ordem_Fila");
+        Atualizar_Tabela(FConexao, reserva, kTabelaReserva);
+    }
+
     FConexao.SetDatabase(kDatabaseReal);
 }
 

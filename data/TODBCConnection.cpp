@@ -3,6 +3,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -38,17 +40,22 @@ EDatabaseError Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, const std::
         message += line;
     }
     if (message.empty()) message = fallback;
-    auto kind = firstState.rfind("08", 0) == 0 ? EDatabaseError::dekConnectionLost : EDatabaseError::dekStatement;
+    auto kind = firstState.rfind("08", 0) == 0                           ? EDatabaseError::dekConnectionLost
+                : (firstState == "HYT00" || firstState == "HYT01") ? EDatabaseError::dekTimeout
+                                                                     : EDatabaseError::dekStatement;
     return EDatabaseError(message, kind, firstState, firstNative);
 }
 
-std::string Braced(const std::string& value) {
-    std::string text = "{";
+// KEY={value}; with "}" doubled inside, built in place so that no temporary
+// text ever holds a password.
+void AppendBraced(platform::TSecret& text, std::string_view key, std::string_view value) {
+    text.Append(key);
+    text.Append("={");
     for (char c : value) {
-        if (c == '}') text += '}';
-        text += c;
+        if (c == '}') text.Append('}');
+        text.Append(c);
     }
-    return text + "}";
+    text.Append("};");
 }
 
 class TStatementHandle {
@@ -133,25 +140,47 @@ void FetchRows(SQLHSTMT st, TResultSet& result) {
 
 TODBCConnection::~TODBCConnection() { Close(); }
 
-std::string TODBCConnection::ConnectionString(const TConnectionSettings& s) {
+platform::TSecret TODBCConnection::ConnectionString(const TConnectionSettings& s) {
     if (!s.ConnectionString.empty()) return s.ConnectionString;
-    std::string text = "DRIVER=" + Braced(s.ODBCDriver) + ";";
+    platform::TSecret text;
+    AppendBraced(text, "DRIVER", s.ODBCDriver);
     const bool freeTDS = platform::FindIgnoringCase(s.ODBCDriver, "FreeTDS") != std::string_view::npos;
     auto comma = s.Server.find(',');
     if (freeTDS && comma != std::string::npos) {
         // FreeTDS takes the port apart from the host.
-        text += "SERVER=" + Braced(TrimBlanks(s.Server.substr(0, comma))) + ";";
-        text += "PORT=" + Braced(TrimBlanks(s.Server.substr(comma + 1))) + ";";
+        AppendBraced(text, "SERVER", TrimBlanks(s.Server.substr(0, comma)));
+        AppendBraced(text, "PORT", TrimBlanks(s.Server.substr(comma + 1)));
     } else {
-        text += "SERVER=" + Braced(s.Server) + ";";
+        AppendBraced(text, "SERVER", s.Server);
     }
-    text += "UID=" + Braced(s.Username) + ";PWD=" + Braced(s.Password) + ";";
-    if (freeTDS) text += "ClientCharset=UTF-8;";
+    AppendBraced(text, "UID", s.Username);
+    AppendBraced(text, "PWD", s.Password.View());
+    const bool require = s.Encryption == TConnectionSettings::TEncryption::Require;
+    if (freeTDS) {
+        text.Append("ClientCharset=UTF-8;");
+        AppendBraced(text, "TDS_Version", kTDSVersion);
+        AppendBraced(text, "Encryption", require ? "require" : "request");
+    } else {
+        // Microsoft's drivers encrypt the login whenever the server can; "yes"
+        // refuses a server that cannot.
+        AppendBraced(text, "Encrypt", require ? "yes" : "no");
+    }
     return text;
+}
+
+std::vector<std::string> TODBCConnection::ClearDumpVariables() {
+    std::vector<std::string> cleared;
+    for (const char* name : kDumpVariables) {
+        if (!std::getenv(name)) continue;
+        unsetenv(name);
+        cleared.emplace_back(name);
+    }
+    return cleared;
 }
 
 void TODBCConnection::Open(const TConnectionSettings& settings) {
     Close();
+    ClearDumpVariables();
     SQLHENV env = SQL_NULL_HENV;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
         throw EDatabaseError("cannot initialise ODBC");
@@ -163,15 +192,17 @@ void TODBCConnection::Open(const TConnectionSettings& settings) {
         throw EDatabaseError("cannot create an ODBC connection");
     }
     FDbc = dbc;
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLLEN(kLoginTimeoutSeconds)), 0);
-    std::string text = ConnectionString(settings);
-    SQLCHAR completed[1024];
-    SQLSMALLINT completedLength = 0;
-    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, completed,
-                                    sizeof completed, &completedLength, SQL_DRIVER_NOPROMPT);
-    // Neither string may outlive the call: both hold the password.
-    std::fill(text.begin(), text.end(), '\0');
-    std::fill(std::begin(completed), std::end(completed), SQLCHAR(0));
+    FQueryTimeoutSeconds = std::max(0, settings.QueryTimeoutSeconds);
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(SQLLEN(std::max(0, settings.LoginTimeoutSeconds))), 0);
+    SQLRETURN rc;
+    {
+        // Wiped when the login is over, whatever its outcome; the driver is
+        // given no buffer to hand back a completed copy in.
+        platform::TSecret text = ConnectionString(settings);
+        rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0, nullptr,
+                              SQL_DRIVER_NOPROMPT);
+    }
     if (!Succeeded(rc)) {
         EDatabaseError error = Diagnostics(SQL_HANDLE_DBC, dbc, "cannot connect to the database server");
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -215,6 +246,20 @@ TResultSet TODBCConnection::Execute(const std::string& sql, const std::vector<TP
     if (!FDbc) throw EDatabaseError("the connection is closed", EDatabaseError::dekConnectionClosed);
     TStatementHandle statement(static_cast<SQLHDBC>(FDbc));
     SQLHSTMT st = statement.Get();
+    if (FQueryTimeoutSeconds > 0)
+        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(FQueryTimeoutSeconds)), 0);
+    // Interrupt may cancel it from another thread until the handle is freed.
+    {
+        std::lock_guard lock(FRunning);
+        FStatement = st;
+    }
+    struct TRunningReset {
+        TODBCConnection& Owner;
+        ~TRunningReset() {
+            std::lock_guard lock(Owner.FRunning);
+            Owner.FStatement = nullptr;
+        }
+    } running{*this};
 
     std::vector<SQLLEN> indicators(params.size());
     std::vector<std::int64_t> integers(params.size());
@@ -289,10 +334,17 @@ TResultSet TODBCConnection::Execute(const std::string& sql, const std::vector<TP
         if (rc == SQL_NO_DATA || rc == SQL_INVALID_HANDLE) break;
     }
     if (firstError) {
-        if (firstError->ConnectionLost()) FLinkBroken = true;
+        // After a time-out the link is in no known state (the server may
+        // still be busy with the statement): it is reopened before the next one.
+        if (firstError->ConnectionLost() || firstError->Kind() == EDatabaseError::dekTimeout) FLinkBroken = true;
         throw *firstError;
     }
     return result;
+}
+
+void TODBCConnection::Interrupt() {
+    std::lock_guard lock(FRunning);
+    if (FStatement) SQLCancel(static_cast<SQLHSTMT>(FStatement));
 }
 
 }  // namespace data

@@ -108,12 +108,62 @@ std::string TSQLServerDialect::ReportTables(const std::string&) const {
     });
 }
 
+std::string TSQLServerDialect::IndexProbe(const std::string&, const std::string& index) const {
+    return "SELECT * FROM SYSINDEXES  WHERE NAME = " + QuotedStr(CheckSqlName(index));
+}
+
+std::string TSQLServerDialect::CreateUniqueIndex(const std::string&, const std::string& table,
+                                                 const std::string& index, const std::string& field) const {
+    return "Create Unique Index " + CheckSqlName(index) + " On " + CheckSqlName(table) + " (" +
+           CheckSqlName(field) + ")";
+}
+
+// XACT_ABORT rolls the whole transaction back on any error, a client's
+// time-out included; it is switched off again for the statements outside.
+std::string TSQLServerDialect::StartTransaction() const { return "SET XACT_ABORT ON; BEGIN TRANSACTION"; }
+
+std::string TSQLServerDialect::CommitTransaction() const { return "COMMIT TRANSACTION; SET XACT_ABORT OFF"; }
+
+std::string TSQLServerDialect::RollbackTransaction() const {
+    return "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION; SET XACT_ABORT OFF";
+}
+
 std::string TSQLServerDialect::FilaPDFSelect() const {
     return " Select top 1    Ordem_Fila,    PDF.Data_Hora,    PDF.Data_Hora_Gerado,    PDF.Caminho_PDF,    "
            "Fila.ID_Relatorio,    Fila.Rotina_Origem,    Fila.Ordem_Registro,    Fila.Filtro,    "
-           "Fila.Fone_Contato  From CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF PDF  Inner Join "
-           "CV_PRINCIPAL..CV_Whatsapp_Fila Fila   On Fila.Ordem = PDF.Ordem_Fila  Where 1 = 1    and "
-           "PDF.Data_Hora_Gerado is null    and Fila.ID_Relatorio > 0  Order by PDF.Data_Hora Asc ";
+           "Fila.Fone_Contato  From CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF PDF With (UpdLock, ReadPast, RowLock)  "
+           "Inner Join CV_PRINCIPAL..CV_Whatsapp_Fila Fila   On Fila.Ordem = PDF.Ordem_Fila  Where 1 = 1    and "
+           "PDF.Data_Hora_Gerado is null    and Fila.ID_Relatorio > 0    and not exists (Select 1 From "
+           "CV_PRINCIPAL..CV_Gerar_PDF_Reserva Reserva Where Reserva.Ordem_Fila = PDF.Ordem_Fila and "
+           "Reserva.Livre_Em > GetUTCDate())  Order by PDF.Data_Hora Asc ";
+}
+
+std::string TSQLServerDialect::ClaimHolder() const {
+    return "Select Gerador From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?";
+}
+
+std::string TSQLServerDialect::ClaimUpdate() const {
+    return "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = ?, Livre_Em = DateAdd(second, ?, GetUTCDate()) "
+           "Where Ordem_Fila = ? and (Livre_Em is null or Livre_Em <= GetUTCDate())";
+}
+
+std::string TSQLServerDialect::ClaimInsert() const {
+    return "Insert Into CV_PRINCIPAL..CV_Gerar_PDF_Reserva (Ordem_Fila, Gerador, Livre_Em, Tentativas) "
+           "Select ?, ?, DateAdd(second, ?, GetUTCDate()), 0 Where not exists (Select 1 From "
+           "CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?)";
+}
+
+std::string TSQLServerDialect::ClaimAttempts() const {
+    return "Select Tentativas From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ? and Gerador = ?";
+}
+
+std::string TSQLServerDialect::ClaimDefer() const {
+    return "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = Null, Tentativas = ?, "
+           "Livre_Em = DateAdd(second, ?, GetUTCDate()) Where Ordem_Fila = ? and Gerador = ?";
+}
+
+std::string TSQLServerDialect::ClaimRelease() const {
+    return "Delete From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ? and Gerador = ?";
 }
 
 std::string TSQLServerDialect::RecordResult() const {

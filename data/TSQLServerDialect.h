@@ -20,7 +20,19 @@ public:
     std::string RegistryRead(const std::string& database, const std::string& table) const override;
     std::string RegistryUpdate(const std::string& database, int code, const std::string& table) const override;
     std::string ReportTables(const std::string& database) const override;
+    std::string IndexProbe(const std::string& database, const std::string& index) const override;
+    std::string CreateUniqueIndex(const std::string& database, const std::string& table, const std::string& index,
+                                  const std::string& field) const override;
+    std::string StartTransaction() const override;
+    std::string CommitTransaction() const override;
+    std::string RollbackTransaction() const override;
     std::string FilaPDFSelect() const override;
+    std::string ClaimHolder() const override;
+    std::string ClaimUpdate() const override;
+    std::string ClaimInsert() const override;
+    std::string ClaimAttempts() const override;
+    std::string ClaimDefer() const override;
+    std::string ClaimRelease() const override;
     std::string RecordResult() const override;
     std::string CaminhoPDFCapacity() const override;
     std::optional<int> CapacityOf(const TField& field) const override;

@@ -124,11 +124,15 @@ void TSQLiteConnection::Open(const TConnectionSettings& settings) {
     if (settings.Server.empty() || !fs::is_directory(settings.Server, ec))
         throw EDatabaseError("the database folder \"" + settings.Server + "\" does not exist");
     FFolder = settings.Server;
-    int rc = sqlite3_open_v2(":memory:", &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        sqlite3_close(FDb);
-        FDb = nullptr;
+        sqlite3_close(db);
         throw EDatabaseError("cannot open the embedded database engine");
+    }
+    {
+        std::lock_guard lock(FOpening);
+        FDb = db;
     }
     sqlite3_extended_result_codes(FDb, 1);
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
@@ -146,9 +150,15 @@ void TSQLiteConnection::Open(const TConnectionSettings& settings) {
 }
 
 void TSQLiteConnection::Close() {
+    std::lock_guard lock(FOpening);
     if (FDb) sqlite3_close_v2(FDb);
     FDb = nullptr;
     FAttached.clear();
+}
+
+void TSQLiteConnection::Interrupt() {
+    std::lock_guard lock(FOpening);
+    if (FDb) sqlite3_interrupt(FDb);
 }
 
 void TSQLiteConnection::UseDatabase(const std::string& name) {
@@ -194,7 +204,10 @@ void TSQLiteConnection::Bind(sqlite3_stmt* s, const std::vector<TParam>& params,
 void TSQLiteConnection::Fail(int rc, const std::string& context) const {
     std::string message = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
     if (!context.empty()) message = context + ": " + message;
-    auto kind = (rc & 0xff) == SQLITE_FULL ? EDatabaseError::dekDiskFull : EDatabaseError::dekStatement;
+    const int primary = rc & 0xff;
+    auto kind = primary == SQLITE_FULL                                 ? EDatabaseError::dekDiskFull
+                : (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? EDatabaseError::dekBusy
+                                                                        : EDatabaseError::dekStatement;
     throw EDatabaseError(message, kind, std::string(), rc);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,12 @@ public:
     TResultSet Execute(const std::string& sql, const std::vector<TParam>& params) override;
     // Streams the rows of one statement; the cursor must not outlive the connection.
     std::unique_ptr<ICursor> OpenCursor(const std::string& sql, const std::vector<TParam>& params) override;
+    void Interrupt() override;
 
     // The file that holds the database `name` in the folder.
     static std::string DatabaseFile(const std::string& folder, const std::string& name);
-    // How long a statement waits for another process's lock before failing.
+    // How long a statement waits for another process's lock before failing
+    // (EDatabaseError::dekBusy).
     static constexpr int kBusyTimeoutMs = 5000;
 
 private:
@@ -41,6 +44,7 @@ private:
     void Bind(sqlite3_stmt* statement, const std::vector<TParam>& params, std::size_t& nextParam) const;
     [[noreturn]] void Fail(int rc, const std::string& context = std::string()) const;
 
+    std::mutex FOpening;  // guards FDb against Interrupt
     sqlite3* FDb = nullptr;
     std::string FFolder;
     std::vector<std::string> FAttached;

@@ -129,13 +129,73 @@ std::string TSQLiteDialect::ReportTables(const std::string& database) const {
            "CREATE UNIQUE INDEX " + d + "table_name_idx ON rel_table (table_name);";
 }
 
+std::string TSQLiteDialect::IndexProbe(const std::string& database, const std::string& index) const {
+    return "SELECT * FROM " + Name(database, "sqlite_master") + " WHERE type = 'index' AND name = " +
+           QuotedStr(CheckSqlName(index)) + " COLLATE NOCASE";
+}
+
+std::string TSQLiteDialect::CreateUniqueIndex(const std::string& database, const std::string& table,
+                                              const std::string& index, const std::string& field) const {
+    return "CREATE UNIQUE INDEX " + Name(database, index) + " ON " + CheckSqlName(table) + " (" +
+           CheckSqlName(field) + ")";
+}
+
+// Immediate: the write lock is taken before the first read, so two
+// processes can never both read a request as free and both take it.
+std::string TSQLiteDialect::StartTransaction() const { return "BEGIN IMMEDIATE"; }
+
+std::string TSQLiteDialect::CommitTransaction() const { return "COMMIT"; }
+
+std::string TSQLiteDialect::RollbackTransaction() const { return "ROLLBACK"; }
+
+namespace {
+
+const std::string kReserva = "CV_PRINCIPAL.CV_Gerar_PDF_Reserva";
+
+// The server's UTC time `?` seconds from now.
+std::string UtcIn() {
+    return "strftime('%Y-%m-%d %H:%M:%f', 'now', '+' || ? || ' seconds')";
+}
+
+}  // namespace
+
 std::string TSQLiteDialect::FilaPDFSelect() const {
-    return "SELECT PDF.Ordem_Fila, PDF.Data_Hora, PDF.Data_Hora_Gerado, PDF.Caminho_PDF, Fila.ID_Relatorio, "
-           "Fila.Rotina_Origem, Fila.Ordem_Registro, Fila.Filtro, Fila.Fone_Contato "
-           "FROM CV_PRINCIPAL.CV_Whatsapp_Gerar_PDF PDF "
-           "INNER JOIN CV_PRINCIPAL.CV_Whatsapp_Fila Fila ON Fila.Ordem = PDF.Ordem_Fila "
-           "WHERE 1 = 1 AND PDF.Data_Hora_Gerado IS NULL AND Fila.ID_Relatorio > 0 "
-           "ORDER BY PDF.Data_Hora ASC LIMIT 1";
+    // A column of any type may hold any value here: only a whole number is a
+    // layout identifier (not the text "1 OR 1=1", a blob or 1.5).
+    return std::string(
+               "SELECT PDF.Ordem_Fila, PDF.Data_Hora, PDF.Data_Hora_Gerado, PDF.Caminho_PDF, Fila.ID_Relatorio, "
+               "Fila.Rotina_Origem, Fila.Ordem_Registro, Fila.Filtro, Fila.Fone_Contato "
+               "FROM CV_PRINCIPAL.CV_Whatsapp_Gerar_PDF PDF "
+               "INNER JOIN CV_PRINCIPAL.CV_Whatsapp_Fila Fila ON Fila.Ordem = PDF.Ordem_Fila "
+               "WHERE 1 = 1 AND PDF.Data_Hora_Gerado IS NULL AND typeof(Fila.ID_Relatorio) = 'integer' "
+               "AND Fila.ID_Relatorio > 0 AND NOT EXISTS (SELECT 1 FROM ") +
+           kReserva + " Reserva WHERE Reserva.Ordem_Fila = PDF.Ordem_Fila AND Reserva.Livre_Em > " + kUtcNow +
+           ") ORDER BY PDF.Data_Hora ASC LIMIT 1";
+}
+
+std::string TSQLiteDialect::ClaimHolder() const { return "SELECT Gerador FROM " + kReserva + " WHERE Ordem_Fila = ?"; }
+
+std::string TSQLiteDialect::ClaimUpdate() const {
+    return "UPDATE " + kReserva + " SET Gerador = ?, Livre_Em = " + UtcIn() +
+           " WHERE Ordem_Fila = ? AND (Livre_Em IS NULL OR Livre_Em <= " + kUtcNow + ")";
+}
+
+std::string TSQLiteDialect::ClaimInsert() const {
+    return "INSERT INTO " + kReserva + " (Ordem_Fila, Gerador, Livre_Em, Tentativas) SELECT ?, ?, " + UtcIn() +
+           ", 0 WHERE NOT EXISTS (SELECT 1 FROM " + kReserva + " WHERE Ordem_Fila = ?)";
+}
+
+std::string TSQLiteDialect::ClaimAttempts() const {
+    return "SELECT Tentativas FROM " + kReserva + " WHERE Ordem_Fila = ? AND Gerador = ?";
+}
+
+std::string TSQLiteDialect::ClaimDefer() const {
+    return "UPDATE " + kReserva + " SET Gerador = NULL, Tentativas = ?, Livre_Em = " + UtcIn() +
+           " WHERE Ordem_Fila = ? AND Gerador = ?";
+}
+
+std::string TSQLiteDialect::ClaimRelease() const {
+    return "DELETE FROM " + kReserva + " WHERE Ordem_Fila = ? AND Gerador = ?";
 }
 
 std::string TSQLiteDialect::RecordResult() const {

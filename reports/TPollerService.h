@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/DefaultPaths.h"
+#include "platform/TSecret.h"
 #include "reports/TTextTable.h"
 
 namespace data {
@@ -41,9 +43,17 @@ public:
         // SQLite: the folder of the database files; ODBC: the server as "host,port".
         std::string Target;
         std::string User = "sa";
-        // Unset: the installation's default password. Never shown nor logged.
-        std::optional<std::string> Password;
+        // Unset: the installation's default password. Never shown nor logged,
+        // and held in a secret; the connection keeps the one copy that
+        // reopening a broken link needs.
+        std::optional<platform::TSecret> Password;
         std::string ODBCDriver = "FreeTDS";
+        // ODBC: refuse a server that offers no encryption (by default it is
+        // used whenever the server offers it).
+        bool RequireEncryption = false;
+        // ODBC: how long the login and each statement may take, in seconds.
+        int LoginTimeoutSeconds = 15;
+        int QueryTimeoutSeconds = 120;
     };
 
     struct TOptions {
@@ -61,6 +71,11 @@ public:
         const platform::IClock* Clock = nullptr;
         // The data module's program file; empty: the running program.
         std::string ProgramFileName;
+        // How long a generator's claim holds a request (see TFilaPDFPoller).
+        int ClaimSeconds = 600;
+        // The trivial job appends the request number of each run to this
+        // file, one line per run (empty: none).
+        std::string JobRunsFile;
     };
 
     enum class TRunEnd {
@@ -89,20 +104,30 @@ public:
 
     // Opens the shared connection on the database T8_Real of `connection`.
     // Raises when it cannot be opened; the connection then stays closed, and
-    // Connect may be called again with other settings.
+    // Connect may be called again with other settings. Before an ODBC
+    // connection the driver's dump variables are removed from the
+    // environment, and the log says so.
     void Connect(const TConnection& connection);
     // Opens it with a network of the profile file (a Tipo of SQLITE: the
     // embedded database in the folder Servidor), after copying its server,
-    // user and password into the data module's fields, as the chooser does.
+    // user and password into the data module's fields, as the chooser does;
+    // `link` gives the ODBC driver, the encryption and the timeouts.
     void Connect(const data::TConnectionProfile& profile, const std::string& odbcDriver = "FreeTDS");
+    void Connect(const data::TConnectionProfile& profile, const TConnection& link);
     // The connection a profile stands for.
     static TConnection ConnectionOf(const data::TConnectionProfile& profile, const std::string& odbcDriver = "FreeTDS");
+    static TConnection ConnectionOf(const data::TConnectionProfile& profile, const TConnection& link);
     // The same for any closed shared connection (render uses it without polling).
     static void Connect(data::TConexao& conexao, const TConnection& connection);
     bool Connected() const;
     // The start-up maintenance of the program's own tables; raises on a failure,
     // after which polling must not start.
     void MaintainTables();
+    // For a start without a person watching: while another process holds a
+    // lock on the embedded database, the log says so and `step` (one of the
+    // above) is tried again after a growing delay, waiting with `wait`. False
+    // when the wait asked to stop; other failures raise as above.
+    bool WhileLocked(const std::function<void()>& step, const TWait& wait);
 
     // Switches the clock timer on: the first tick is due one interval later.
     void StartPolling();
@@ -113,6 +138,9 @@ public:
     // Runs the ticks of the clock timer as they fall due, waiting with `wait`
     // in between, until a reason to end.
     TRunEnd Run(const TWait& wait);
+    // Cuts what runs on the connection short, from any thread (a stop that
+    // cannot wait for the tick's end): see TFilaPDFPoller::Interrupt.
+    void Interrupt();
 
     data::TDM& DM() { return *FDM; }
     // The report module; created with the data module.
@@ -134,6 +162,14 @@ private:
     std::unique_ptr<IReportJob> FJob;
     std::unique_ptr<TPollerTimer> FClockTimer;
     std::unique_ptr<TFilaPDFPoller> FPoller;
+    std::atomic<TFilaPDFPoller*> FRunningPoller{nullptr};
 };
+
+// Wipes a profile's password once the connection has taken its own copy.
+void WipeSenha(data::TConnectionProfile& profile);
+
+// Reads a password file's first line (without its line end) into `password`;
+// false when the file cannot be read. Every buffer it passed through is wiped.
+bool ReadPasswordFile(const std::string& file, platform::TSecret& password);
 
 }  // namespace reports

@@ -20,9 +20,13 @@ public:
                          const std::string& pOrdem_Registro, const std::string& pFiltro) override;
 
     int Calls() const { return FCalls; }
+    // Appends the request number of each run to `file`, one line per run
+    // written at once, so that the runs of several processes can be counted.
+    void SetRunsFile(std::string file) { FRunsFile = std::move(file); }
 
 private:
     std::string FResult;
+    std::string FRunsFile;
     int FCalls = 0;
 };
 

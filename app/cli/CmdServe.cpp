@@ -1,13 +1,17 @@
+#include <pthread.h>
 #include <signal.h>
-#include <time.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/cli/Commands.h"
-#include "app/cli/PasswordFile.h"
 #include "reports/IPollerView.h"
 #include "reports/TConnectionProfiles.h"
 #include "reports/TPollerService.h"
@@ -23,7 +27,10 @@ const char* const kServeUsage =
     "Polls the request table CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF, runs the report job of the\n"
     "oldest pending request at each tick and records its result in the request and queue rows.\n"
     "At start it brings the program's own tables up to date. Each log line goes to standard\n"
-    "output; SIGINT or SIGTERM stops it after the tick under way.\n"
+    "output. SIGINT or SIGTERM stops it after the tick under way; a tick that has not ended\n"
+    "1.5 s later is cut short (its request stays pending), and 3 s after the signal it stops\n"
+    "in any case. Any number of serve processes, on one machine or many, may share one\n"
+    "database: each request is run by one of them.\n"
     "\n"
     "connection (one of; without any, the default profile file):\n"
     "  --profiles FILE       a network of the shop-management product's profile file (default:\n"
@@ -32,13 +39,19 @@ const char* const kServeUsage =
     "  --profile NAME        the network to use, by its description or its server; needed when\n"
     "                        the file lists several (serve lists them when it is missing)\n"
     "  --sqlite DIR          the embedded database: DIR holds one SQLite file per database\n"
-    "                        (T8_Real.sqlite, CV_PRINCIPAL.sqlite); missing files are created\n"
+    "                        (T8_Real.sqlite, CV_PRINCIPAL.sqlite); missing files are created;\n"
+    "                        while another process holds it locked at start, serve waits\n"
     "  --odbc SERVER         SQL Server at \"host,port\", through ODBC\n"
     "  --user NAME           database user (default: sa)\n"
     "  --password-file FILE  the database password is FILE's first line (default: the\n"
     "                        installation's setting TELLARO_DB_DEFAULT_PASSWORD); passwords\n"
-    "                        are never taken from the command line nor shown\n"
+    "                        are never taken from the command line nor shown, and while serve\n"
+    "                        holds one it writes no core file\n"
     "  --odbc-driver NAME    ODBC driver as named in odbcinst.ini (default: FreeTDS)\n"
+    "  --require-encryption  refuse a server that offers no encryption (by default the link\n"
+    "                        is encrypted whenever the server offers it)\n"
+    "  --login-timeout S     seconds the login may take (default: 15)\n"
+    "  --query-timeout S     seconds a statement may take (default: 120)\n"
     "\n"
     "report job:\n"
     "  --output-dir DIR      the folder of the PDF files (default: /var/lib/corvalis/PDF/); it\n"
@@ -46,12 +59,71 @@ const char* const kServeUsage =
     "  --job NAME            report (default): run the request's stored layout into a PDF file;\n"
     "                        trivial: record every request as failed with the text \"Erro report\n"
     "                        engine not available in this build\" (for trying the poller alone)\n"
+    "  --job-runs FILE       the trivial job appends the number of each request it runs to FILE\n"
     "\n"
     "polling:\n"
     "  --interval MS         from the end of one tick to the next (default: 10000)\n"
     "  --until-idle          stop after the first tick that finds no pending request\n"
+    "  --claim-timeout S     seconds a request stays this process's once taken (default: 600):\n"
+    "                        if the process dies meanwhile, another one takes it after that\n"
     "\n"
     "exit status: 0 stopped by a signal or idle, 1 database failure, 2 usage or profile file error\n";
+
+// The stop signals are taken by a thread of their own, so that a stop is
+// seen in every state: between ticks it ends the wait; a tick under way gets
+// a moment to end, is then cut short, and when even that does not end it (a
+// login or a statement the server never answers, a job that computes), the
+// process ends without it. A cut tick loses nothing: its request stays pending.
+struct TStopState {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    int Signal = 0;
+    bool Finished = false;  // the main thread is done with the service
+    reports::TPollerService* Service = nullptr;
+};
+
+TStopState& StopState() {
+    static TStopState* state = new TStopState;  // outlives every thread
+    return *state;
+}
+
+constexpr auto kStopGrace = std::chrono::milliseconds(1500);
+
+const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+void WatchStopSignals(sigset_t signals) {
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0 || (signal != SIGINT && signal != SIGTERM)) {
+    }
+    auto& state = StopState();
+    std::unique_lock lock(state.Mutex);
+    if (state.Finished) return;
+    state.Signal = signal;
+    state.Changed.notify_all();
+    if (state.Changed.wait_for(lock, kStopGrace, [&] { return state.Finished; })) return;
+    if (state.Service) state.Service->Interrupt();
+    if (state.Changed.wait_for(lock, kStopGrace, [&] { return state.Finished; })) return;
+    const std::string message = std::string("gerador-pdf-cli serve: stopped by ") + SignalName(signal) +
+                                "; the work under way did not end and was abandoned\n";
+    if (write(STDERR_FILENO, message.data(), message.size()) < 0) {
+    }
+    _exit(0);
+}
+
+// Waits up to `ms` for a stop signal; true when one came.
+bool WaitForStop(std::int64_t ms) {
+    auto& state = StopState();
+    std::unique_lock lock(state.Mutex);
+    return state.Changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return state.Signal != 0; });
+}
+
+bool ReadSeconds(const std::string& text, int& seconds) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || value < 0 || value > 86400 * 365) return false;
+    seconds = static_cast<int>(value);
+    return true;
+}
 
 class TStdoutView : public reports::IPollerView {
 public:
@@ -130,16 +202,25 @@ int CmdServe(int argc, char** argv) {
             target = argv[++i];
             return true;
         };
+        int* seconds = arg == "--login-timeout"   ? &connection.LoginTimeoutSeconds
+                       : arg == "--query-timeout" ? &connection.QueryTimeoutSeconds
+                       : arg == "--claim-timeout" ? &options.ClaimSeconds
+                                                  : nullptr;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kServeUsage, stdout);
             return 0;
         } else if (arg == "--until-idle") {
             options.UntilIdle = true;
+        } else if (arg == "--require-encryption") {
+            connection.RequireEncryption = true;
         } else if (arg == "--interval") {
             std::string text;
             char* end = nullptr;
             if (!value(text) || text.empty() || (intervalMs = std::strtol(text.c_str(), &end, 10), *end) || intervalMs < 0)
                 return UsageError("--interval needs a number of milliseconds");
+        } else if (seconds) {
+            std::string text;
+            if (!value(text) || !ReadSeconds(text, *seconds)) return UsageError(arg + " needs a number of seconds");
         } else {
             std::string* target = arg == "--sqlite"          ? &sqliteFolder
                                   : arg == "--odbc"          ? &odbcServer
@@ -150,6 +231,7 @@ int CmdServe(int argc, char** argv) {
                                   : arg == "--odbc-driver"   ? &connection.ODBCDriver
                                   : arg == "--job"           ? &job
                                   : arg == "--output-dir"    ? &outputDir
+                                  : arg == "--job-runs"      ? &options.JobRunsFile
                                                              : nullptr;
             if (!target) return UsageError("unknown argument \"" + arg + "\"");
             if (!value(*target) || target->empty()) return UsageError(arg + " needs a value");
@@ -181,37 +263,66 @@ int CmdServe(int argc, char** argv) {
         connection.Kind = TConnection::TKind::ODBC;
         connection.Target = odbcServer;
         if (!passwordFile.empty()) {
-            std::string password;
-            if (!ReadPasswordFile(passwordFile, password)) {
+            connection.Password.emplace();
+            if (!reports::ReadPasswordFile(passwordFile, *connection.Password)) {
                 std::fprintf(stderr, "gerador-pdf-cli serve: cannot read the password file \"%s\"\n",
                              passwordFile.c_str());
                 return 2;
             }
-            connection.Password = std::move(password);
         }
     }
-    TStdoutView view;
-    reports::TPollerService service(options, view);
 
-    // The stop signals wait until the loop asks for them, never cutting a tick short.
+    // Blocked before any other thread starts, so that only the watcher takes them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread(WatchStopSignals, stopSignals).detach();
+
+    TStdoutView view;
+    reports::TPollerService service(options, view);
+    auto& state = StopState();
+    {
+        std::lock_guard lock(state.Mutex);
+        state.Service = &service;
+    }
+    struct TFinish {
+        TStopState& State;
+        ~TFinish() {
+            std::lock_guard lock(State.Mutex);
+            State.Finished = true;
+            State.Service = nullptr;
+            State.Changed.notify_all();
+        }
+    } finish{state};
+    auto stopped = [&] {
+        std::fprintf(stderr, "gerador-pdf-cli serve: stopped by %s\n", SignalName(state.Signal));
+        return 0;
+    };
 
     try {
-        if (direct)
-            service.Connect(connection);
-        else
-            service.Connect(profile, connection.ODBCDriver);
+        const bool connected = service.WhileLocked(
+            [&] {
+                if (direct)
+                    service.Connect(connection);
+                else
+                    service.Connect(profile, connection);
+            },
+            WaitForStop);
+        // The connection keeps the one copy of the password that reopening a broken link needs.
+        connection.Password.reset();
+        reports::WipeSenha(profile);
+        if (!connected) return stopped();
     } catch (const std::exception& e) {
+        if (WaitForStop(0)) return stopped();
         std::fprintf(stderr, "gerador-pdf-cli serve: cannot connect to the database: %s\n", e.what());
         return 1;
     }
     try {
-        service.MaintainTables();
+        if (!service.WhileLocked([&] { service.MaintainTables(); }, WaitForStop)) return stopped();
     } catch (const std::exception& e) {
+        if (WaitForStop(0)) return stopped();
         std::fprintf(stderr, "gerador-pdf-cli serve: the table maintenance failed: %s\n", e.what());
         return 1;
     }
@@ -219,18 +330,10 @@ int CmdServe(int argc, char** argv) {
     service.StartPolling();
     std::fprintf(stderr, "gerador-pdf-cli serve: polling every %ld ms\n", intervalMs);
 
-    int stopSignal = 0;
-    const auto end = service.Run([&](std::int64_t ms) {
-        timespec timeout{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-        const int signal = sigtimedwait(&stopSignals, nullptr, &timeout);
-        if (signal != SIGINT && signal != SIGTERM) return false;
-        stopSignal = signal;
-        return true;
-    });
+    const auto end = service.Run(WaitForStop);
     switch (end) {
         case reports::TPollerService::TRunEnd::Stopped:
-            std::fprintf(stderr, "gerador-pdf-cli serve: stopped by %s\n", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
-            return 0;
+            return stopped();
         case reports::TPollerService::TRunEnd::Idle:
             std::fputs("gerador-pdf-cli serve: no pending request, stopping\n", stderr);
             return 0;

@@ -22,13 +22,20 @@ TEST(ODBCConnectionString, EveryValueIsQuotedSoItCannotAddKeywords) {
     s.Server = "db.example , 1401";
     s.Username = "sa";
     s.Password = "p;w}d=1;DRIVER={x}";
+    // FreeTDS is held to SQL Server's protocol and asked to encrypt the login
+    // whenever the server can.
     EXPECT_EQ(data::TODBCConnection::ConnectionString(s),
               "DRIVER={FreeTDS};SERVER={db.example};PORT={1401};UID={sa};PWD={p;w}}d=1;DRIVER={x}}};"
-              "ClientCharset=UTF-8;");
+              "ClientCharset=UTF-8;TDS_Version={7.4};Encryption={request};");
+    s.Encryption = data::TConnectionSettings::TEncryption::Require;
+    EXPECT_NE(data::TODBCConnection::ConnectionString(s).View().find(";Encryption={require};"), std::string::npos);
     s.ODBCDriver = "ODBC Driver 18 for SQL Server";
     s.Server = "db,1401";
     EXPECT_EQ(data::TODBCConnection::ConnectionString(s),
-              "DRIVER={ODBC Driver 18 for SQL Server};SERVER={db,1401};UID={sa};PWD={p;w}}d=1;DRIVER={x}}};");
+              "DRIVER={ODBC Driver 18 for SQL Server};SERVER={db,1401};UID={sa};PWD={p;w}}d=1;DRIVER={x}}};"
+              "Encrypt={yes};");
+    s.Encryption = data::TConnectionSettings::TEncryption::Request;
+    EXPECT_NE(data::TODBCConnection::ConnectionString(s).View().find(";Encrypt={no};"), std::string::npos);
     s.ConnectionString = "DSN=site";
     EXPECT_EQ(data::TODBCConnection::ConnectionString(s), "DSN=site");
 }

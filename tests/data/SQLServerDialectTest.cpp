@@ -50,12 +50,42 @@ TEST(SQLServerDialect, StatementTextsAreExact) {
          " SET DATEFORMAT dmy; \r\n"
          "Insert Into CV_Atualizacoes_Tabelas  (Data_Hora,Tabela) Values (Getdate(),'rel_field')"},
         {"registry update, code 0", kDialect.RegistryUpdate("CV_Principal", 0, "rel_field"), " SET DATEFORMAT dmy; "},
+        // The suite's queue query, with the locking read of a shared queue: the
+        // request row stays locked until the claim's transaction ends, rows that
+        // other generators have locked are passed over, and so are the requests
+        // they hold.
         {"queue query", kDialect.FilaPDFSelect(),
          " Select top 1    Ordem_Fila,    PDF.Data_Hora,    PDF.Data_Hora_Gerado,    PDF.Caminho_PDF,    "
          "Fila.ID_Relatorio,    Fila.Rotina_Origem,    Fila.Ordem_Registro,    Fila.Filtro,    Fila.Fone_Contato  "
-         "From CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF PDF  Inner Join CV_PRINCIPAL..CV_Whatsapp_Fila Fila   "
-         "On Fila.Ordem = PDF.Ordem_Fila  Where 1 = 1    and PDF.Data_Hora_Gerado is null    "
-         "and Fila.ID_Relatorio > 0  Order by PDF.Data_Hora Asc "},
+         "From CV_PRINCIPAL..CV_Whatsapp_Gerar_PDF PDF With (UpdLock, ReadPast, RowLock)  Inner Join "
+         "CV_PRINCIPAL..CV_Whatsapp_Fila Fila   On Fila.Ordem = PDF.Ordem_Fila  Where 1 = 1    and "
+         "PDF.Data_Hora_Gerado is null    and Fila.ID_Relatorio > 0    and not exists (Select 1 From "
+         "CV_PRINCIPAL..CV_Gerar_PDF_Reserva Reserva Where Reserva.Ordem_Fila = PDF.Ordem_Fila and "
+         "Reserva.Livre_Em > GetUTCDate())  Order by PDF.Data_Hora Asc "},
+        {"transaction start", kDialect.StartTransaction(), "SET XACT_ABORT ON; BEGIN TRANSACTION"},
+        {"commit", kDialect.CommitTransaction(), "COMMIT TRANSACTION; SET XACT_ABORT OFF"},
+        {"rollback", kDialect.RollbackTransaction(), "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION; SET XACT_ABORT OFF"},
+        {"claim holder", kDialect.ClaimHolder(),
+         "Select Gerador From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?"},
+        {"claim of a free reservation", kDialect.ClaimUpdate(),
+         "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = ?, Livre_Em = DateAdd(second, ?, GetUTCDate()) "
+         "Where Ordem_Fila = ? and (Livre_Em is null or Livre_Em <= GetUTCDate())"},
+        {"claim of a new reservation", kDialect.ClaimInsert(),
+         "Insert Into CV_PRINCIPAL..CV_Gerar_PDF_Reserva (Ordem_Fila, Gerador, Livre_Em, Tentativas) "
+         "Select ?, ?, DateAdd(second, ?, GetUTCDate()), 0 Where not exists (Select 1 From "
+         "CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?)"},
+        {"claim attempts", kDialect.ClaimAttempts(),
+         "Select Tentativas From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ? and Gerador = ?"},
+        {"claim given back", kDialect.ClaimDefer(),
+         "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = Null, Tentativas = ?, "
+         "Livre_Em = DateAdd(second, ?, GetUTCDate()) Where Ordem_Fila = ? and Gerador = ?"},
+        {"claim ended", kDialect.ClaimRelease(),
+         "Delete From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ? and Gerador = ?"},
+        {"index probe", kDialect.IndexProbe("CV_Principal", "CV_Gerar_PDF_Reserva_Ordem_Fila"),
+         "SELECT * FROM SYSINDEXES  WHERE NAME = 'CV_Gerar_PDF_Reserva_Ordem_Fila'"},
+        {"unique index", kDialect.CreateUniqueIndex("CV_Principal", "CV_Gerar_PDF_Reserva",
+                                                    "CV_Gerar_PDF_Reserva_Ordem_Fila", "Ordem_Fila"),
+         "Create Unique Index CV_Gerar_PDF_Reserva_Ordem_Fila On CV_Gerar_PDF_Reserva (Ordem_Fila)"},
         // The report job's lookup binds the identifier instead of quoting it into the text.
         {"layout lookup", kDialect.LayoutSelect(),
          "select template from CV_Principal..rel_item  where deleted is null and item_id = ?"},
@@ -161,6 +191,7 @@ TEST(SQLServerDialect, TheMaintenanceAddsEveryColumnWithItsFixedText) {
     for (const auto& sql : statements) {
         const bool known = sql.rfind("SELECT * FROM ", 0) == 0 || sql.rfind("select tb.name as ", 0) == 0 ||
                            sql.rfind("Create Table ", 0) == 0 || sql.rfind("Alter Table ", 0) == 0 ||
+                           sql.rfind("Create Unique Index ", 0) == 0 ||
                            sql.rfind(" SET DATEFORMAT dmy; ", 0) == 0;
         EXPECT_TRUE(known) << sql;
     }

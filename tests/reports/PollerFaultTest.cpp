@@ -44,13 +44,33 @@ TEST_P(PollerFault, LinkLostBeforeTheRecordingLeavesTheRequestPendingForTheNextT
     EXPECT_EQ(FJob.Calls.size(), 2u);
 }
 
-TEST_P(PollerFault, LinkLostAfterTheRecordingTookEffectLeavesItRecorded) {
+TEST_P(PollerFault, LinkLostBeforeTheRecordingWasCommittedLeavesNeitherRowChanged) {
     auto ordem = OnePending();
+    // Both updates ran, the commit never came: the server drops the transaction with the link.
     FPlan->Add({.Match = "Caminho_PDF = ?", .When = TFaultPlan::TWhen::After});
+    Tick();
+    EXPECT_EQ(FView.Lines.at(0), "Fila " + N(ordem) + " Falhou");
+    EXPECT_FALSE(FDb->Request(ordem).Handled);
+    EXPECT_FALSE(FDb->Fila(ordem).Agendado);
+    Tick();
+    EXPECT_EQ(FJob.Calls.size(), 2u) << "taken again";
+    EXPECT_TRUE(FDb->Request(ordem).Handled);
+    EXPECT_TRUE(FDb->Fila(ordem).Agendado);
+}
+
+TEST_P(PollerFault, LinkLostAfterTheRecordingWasCommittedLeavesItRecorded) {
+    auto ordem = OnePending();
+    FPlan->Add({.Match = FDb->Conexao().Dialect().CommitTransaction(), .When = TFaultPlan::TWhen::After});
+    FJob.OnCall = [&] {
+        // The claim's own commit has passed by now: the recording's is the next.
+        FPlan->Faults.back().Times = 1;
+    };
+    FPlan->Faults.back().Times = 0;
     Tick();
     EXPECT_EQ(FView.Lines.at(0), "Fila " + N(ordem) + " Falhou");
     EXPECT_TRUE(FDb->Request(ordem).Handled);
     EXPECT_EQ(FDb->Request(ordem).Caminho_PDF, "path");
+    EXPECT_TRUE(FDb->Fila(ordem).Agendado);
     Tick();
     EXPECT_EQ(FJob.Calls.size(), 1u) << "not run twice";
 }

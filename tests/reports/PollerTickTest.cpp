@@ -180,9 +180,10 @@ TEST_P(PollerTick, RecordingFailureIsLoggedWithItsReasonAndTheRequestIsTakenAgai
     EXPECT_TRUE(FDb->Request(ordem).Handled);
 }
 
-TEST_P(PollerTick, AFailingQueueRowUpdateIsNotReportedAsSuccess) {
-    // The request row is recorded, the queue row refuses the change: the
-    // batch failed, and the log says so although the request is handled.
+TEST_P(PollerTick, AFailingQueueRowUpdateLeavesTheRequestRowUnchangedToo) {
+    // The queue row refuses the change: the request row's update, made before
+    // it in the same transaction, is undone with it, and the request is
+    // taken again (recorded once the queue row accepts it).
     auto ordem = Pending(1);
     FJob.Results["1"] = "path";
     if (FDb->IsSQLite()) {
@@ -198,10 +199,20 @@ TEST_P(PollerTick, AFailingQueueRowUpdateIsNotReportedAsSuccess) {
     ASSERT_EQ(FView.Lines.size(), 2u);
     EXPECT_EQ(FView.Lines[0], "Fila " + N(ordem) + " Falhou");
     EXPECT_NE(FView.Lines[1].find("queue row locked"), std::string::npos) << FView.Lines[1];
-    EXPECT_TRUE(FDb->Request(ordem).Handled) << "the first statement took effect";
+    EXPECT_FALSE(FDb->Request(ordem).Handled) << "neither row is recorded";
+    EXPECT_TRUE(FDb->Request(ordem).CaminhoIsNull);
     EXPECT_FALSE(FDb->Fila(ordem).Agendado);
+    if (FDb->IsSQLite()) {
+        FDb->Exec("DROP TRIGGER CV_PRINCIPAL.fila_locked");
+    } else {
+        FDb->Conexao().SetDatabase("CV_Principal");
+        FDb->Exec("DROP TRIGGER fila_locked");
+        FDb->Conexao().SetDatabase("T8_Real");
+    }
     Tick();
-    EXPECT_EQ(FJob.Calls.size(), 1u) << "a handled request is not taken again";
+    EXPECT_EQ(FJob.Calls.size(), 2u);
+    EXPECT_TRUE(FDb->Request(ordem).Handled);
+    EXPECT_TRUE(FDb->Fila(ordem).Agendado);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PollerTick, ::testing::Values(TBackend::SQLite, TBackend::SQLServer),
