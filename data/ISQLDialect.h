@@ -54,15 +54,17 @@ public:
     virtual std::string RollbackTransaction() const = 0;
 
     // The queue query of the poller, run inside the claim's transaction: the
-    // oldest pending request with an integer layout identifier that no
+    // oldest pending request with an integer layout identifier that no other
     // generator holds (CV_Gerar_PDF_Reserva); on SQL Server it locks the
     // request row it returns and passes over rows that others have locked.
+    // Parameter: this generator (its own claims left by a failed tick count as free).
     virtual std::string FilaPDFSelect() const = 0;
     // The claim of a request (CV_Gerar_PDF_Reserva; times on the server's
     // clock, in UTC). Holder: the generator of the request's reservation row;
     // parameter: request number.
     virtual std::string ClaimHolder() const = 0;
-    // Takes a free reservation row; parameters: generator, seconds held, request number.
+    // Takes a free reservation row, or one of its own; parameters: generator,
+    // seconds held, request number, generator.
     virtual std::string ClaimUpdate() const = 0;
     // Adds a held reservation row where there is none; parameters: request
     // number, generator, seconds held, request number.

@@ -135,7 +135,8 @@ std::string TSQLServerDialect::FilaPDFSelect() const {
            "Inner Join CV_PRINCIPAL..CV_Whatsapp_Fila Fila   On Fila.Ordem = PDF.Ordem_Fila  Where 1 = 1    and "
            "PDF.Data_Hora_Gerado is null    and Fila.ID_Relatorio > 0    and not exists (Select 1 From "
            "CV_PRINCIPAL..CV_Gerar_PDF_Reserva Reserva Where Reserva.Ordem_Fila = PDF.Ordem_Fila and "
-           "Reserva.Livre_Em > GetUTCDate())  Order by PDF.Data_Hora Asc ";
+           "Reserva.Livre_Em > GetUTCDate() and (Reserva.Gerador is null or Reserva.Gerador <> ?))  "
+           "Order by PDF.Data_Hora Asc ";
 }
 
 std::string TSQLServerDialect::ClaimHolder() const {
@@ -144,7 +145,7 @@ std::string TSQLServerDialect::ClaimHolder() const {
 
 std::string TSQLServerDialect::ClaimUpdate() const {
     return "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = ?, Livre_Em = DateAdd(second, ?, GetUTCDate()) "
-           "Where Ordem_Fila = ? and (Livre_Em is null or Livre_Em <= GetUTCDate())";
+           "Where Ordem_Fila = ? and (Livre_Em is null or Livre_Em <= GetUTCDate() or Gerador = ?)";
 }
 
 std::string TSQLServerDialect::ClaimInsert() const {

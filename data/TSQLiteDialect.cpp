@@ -170,14 +170,14 @@ std::string TSQLiteDialect::FilaPDFSelect() const {
                "WHERE 1 = 1 AND PDF.Data_Hora_Gerado IS NULL AND typeof(Fila.ID_Relatorio) = 'integer' "
                "AND Fila.ID_Relatorio > 0 AND NOT EXISTS (SELECT 1 FROM ") +
            kReserva + " Reserva WHERE Reserva.Ordem_Fila = PDF.Ordem_Fila AND Reserva.Livre_Em > " + kUtcNow +
-           ") ORDER BY PDF.Data_Hora ASC LIMIT 1";
+           " AND (Reserva.Gerador IS NULL OR Reserva.Gerador <> ?)) ORDER BY PDF.Data_Hora ASC LIMIT 1";
 }
 
 std::string TSQLiteDialect::ClaimHolder() const { return "SELECT Gerador FROM " + kReserva + " WHERE Ordem_Fila = ?"; }
 
 std::string TSQLiteDialect::ClaimUpdate() const {
     return "UPDATE " + kReserva + " SET Gerador = ?, Livre_Em = " + UtcIn() +
-           " WHERE Ordem_Fila = ? AND (Livre_Em IS NULL OR Livre_Em <= " + kUtcNow + ")";
+           " WHERE Ordem_Fila = ? AND (Livre_Em IS NULL OR Livre_Em <= " + kUtcNow + " OR Gerador = ?)";
 }
 
 std::string TSQLiteDialect::ClaimInsert() const {

@@ -123,6 +123,7 @@ std::optional<TFilaPDFRequest> TFilaPDFPoller::ClaimOnce(bool& began) {
         began = true;
         data::TQuery query(FConexao);
         query.SetSQL(dialect.FilaPDFSelect());
+        query.SetParams({data::TParam(FOptions.Gerador)});
         query.Open();
         FUniQryFilaPDF = query.Result();
         if (query.Eof()) {
@@ -147,7 +148,7 @@ std::optional<TFilaPDFRequest> TFilaPDFPoller::ClaimOnce(bool& began) {
         const data::TParam gerador(FOptions.Gerador), seconds(std::max(0, FOptions.ClaimSeconds));
         data::TQuery claim(FConexao);
         claim.SetSQL(dialect.ClaimUpdate());
-        claim.SetParams({gerador, seconds, ordem});
+        claim.SetParams({gerador, seconds, ordem, gerador});
         claim.ExecSQL();
         auto taken = [&] {
             const auto& counts = claim.Result().RowsAffected;

@@ -53,7 +53,7 @@ TEST(SQLServerDialect, StatementTextsAreExact) {
         // The suite's queue query, with the locking read of a shared queue: the
         // request row stays locked until the claim's transaction ends, rows that
         // other generators have locked are passed over, and so are the requests
-        // they hold.
+        // they hold; the one parameter is this generator.
         {"queue query", kDialect.FilaPDFSelect(),
          " Select top 1    Ordem_Fila,    PDF.Data_Hora,    PDF.Data_Hora_Gerado,    PDF.Caminho_PDF,    "
          "Fila.ID_Relatorio,    Fila.Rotina_Origem,    Fila.Ordem_Registro,    Fila.Filtro,    Fila.Fone_Contato  "
@@ -61,7 +61,8 @@ TEST(SQLServerDialect, StatementTextsAreExact) {
          "CV_PRINCIPAL..CV_Whatsapp_Fila Fila   On Fila.Ordem = PDF.Ordem_Fila  Where 1 = 1    and "
          "PDF.Data_Hora_Gerado is null    and Fila.ID_Relatorio > 0    and not exists (Select 1 From "
          "CV_PRINCIPAL..CV_Gerar_PDF_Reserva Reserva Where Reserva.Ordem_Fila = PDF.Ordem_Fila and "
-         "Reserva.Livre_Em > GetUTCDate())  Order by PDF.Data_Hora Asc "},
+         "Reserva.Livre_Em > GetUTCDate() and (Reserva.Gerador is null or Reserva.Gerador <> ?))  "
+         "Order by PDF.Data_Hora Asc "},
         {"transaction start", kDialect.StartTransaction(), "SET XACT_ABORT ON; BEGIN TRANSACTION"},
         {"commit", kDialect.CommitTransaction(), "COMMIT TRANSACTION; SET XACT_ABORT OFF"},
         {"rollback", kDialect.RollbackTransaction(), "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION; SET XACT_ABORT OFF"},
@@ -69,7 +70,7 @@ TEST(SQLServerDialect, StatementTextsAreExact) {
          "Select Gerador From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?"},
         {"claim of a free reservation", kDialect.ClaimUpdate(),
          "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = ?, Livre_Em = DateAdd(second, ?, GetUTCDate()) "
-         "Where Ordem_Fila = ? and (Livre_Em is null or Livre_Em <= GetUTCDate())"},
+         "Where Ordem_Fila = ? and (Livre_Em is null or Livre_Em <= GetUTCDate() or Gerador = ?)"},
         {"claim of a new reservation", kDialect.ClaimInsert(),
          "Insert Into CV_PRINCIPAL..CV_Gerar_PDF_Reserva (Ordem_Fila, Gerador, Livre_Em, Tentativas) "
          "Select ?, ?, DateAdd(second, ?, GetUTCDate()), 0 Where not exists (Select 1 From "

@@ -6,6 +6,9 @@
 // TELLARO_TEST_MSSQL holds an ODBC connection string (run those serially:
 // they share the server's CV_PRINCIPAL database).
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -239,6 +242,11 @@ struct TFaultPlan {
         data::EDatabaseError::TKind Kind = data::EDatabaseError::dekConnectionLost;
         std::string Message = "Communication link failure";
         int Times = 1;
+        int Skip = 0;  // matching statements let through before the fault
+        // The process dies here instead (SIGKILL), as a power cut or a kill
+        // would end it; with Midway, after the first statement of the batch.
+        bool Kill = false;
+        bool Midway = false;
     };
     std::vector<TFault> Faults;
     int FailingOpens = 0;  // reopenings that fail, in a row
@@ -270,7 +278,16 @@ public:
     data::TResultSet Execute(const std::string& sql, const std::vector<data::TParam>& params) override {
         for (auto& f : FPlan->Faults) {
             if (f.Times <= 0 || sql.find(f.Match) == std::string::npos) continue;
+            if (f.Skip > 0) {
+                --f.Skip;
+                continue;
+            }
             --f.Times;
+            if (f.Kill) {
+                if (f.Midway) RunFirstStatement(sql, params);
+                if (f.When == TFaultPlan::TWhen::After) FInner->Execute(sql, params);
+                raise(SIGKILL);
+            }
             if (f.When == TFaultPlan::TWhen::After) FInner->Execute(sql, params);
             if (f.Kind == data::EDatabaseError::dekConnectionLost) FBroken = true;
             throw data::EDatabaseError(f.Message, f.Kind,
@@ -289,6 +306,15 @@ public:
     }
 
 private:
+    // The batch's first statement alone, with the parameters it uses.
+    void RunFirstStatement(const std::string& sql, const std::vector<data::TParam>& params) {
+        auto end = sql.find(";\n");
+        if (end == std::string::npos) end = sql.find(";\r\n");
+        const std::string first = sql.substr(0, end == std::string::npos ? sql.size() : end + 1);
+        const auto markers = static_cast<std::size_t>(std::count(first.begin(), first.end(), '?'));
+        FInner->Execute(first, std::vector<data::TParam>(params.begin(), params.begin() + std::min(markers, params.size())));
+    }
+
     std::unique_ptr<data::IConnection> FInner;
     std::shared_ptr<TFaultPlan> FPlan;
     bool FBroken = false;
