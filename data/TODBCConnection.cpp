@@ -10,6 +10,7 @@
 
 #include "data/EDatabaseError.h"
 #include "data/SqlText.h"
+#include "platform/TSecret.h"
 #include "platform/text/AsciiCase.h"
 
 namespace data {
@@ -136,6 +137,31 @@ void FetchRows(SQLHSTMT st, TResultSet& result) {
     if (rc != SQL_NO_DATA) throw Diagnostics(SQL_HANDLE_STMT, st, "cannot fetch a result row");
 }
 
+// The driver manager keeps a copy of the connection string it was given
+// (from the driver's name on): its user-and-password part is wiped wherever
+// it lies outside the secret itself.
+void WipeDriverCopies(std::string_view text) {
+    const auto pwd = platform::FindIgnoringCase(text, "PWD=");
+    if (pwd == std::string_view::npos) return;
+    const auto uid = platform::FindIgnoringCase(text, "UID=");
+    const std::size_t start = uid != std::string_view::npos && uid < pwd ? uid : pwd;
+    std::size_t end = pwd + 4;
+    if (end < text.size() && text[end] == '{') {
+        for (++end; end < text.size(); ++end) {
+            if (text[end] != '}') continue;
+            if (end + 1 < text.size() && text[end + 1] == '}') {
+                ++end;
+                continue;
+            }
+            ++end;
+            break;
+        }
+    } else {
+        end = std::min(text.find(';', end), text.size());
+    }
+    platform::WipeCopiesOf(text.substr(start, end - start));
+}
+
 }  // namespace
 
 TODBCConnection::~TODBCConnection() { Close(); }
@@ -195,13 +221,18 @@ void TODBCConnection::Open(const TConnectionSettings& settings) {
     FQueryTimeoutSeconds = std::max(0, settings.QueryTimeoutSeconds);
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(SQLLEN(std::max(0, settings.LoginTimeoutSeconds))), 0);
+    // What the link does besides statements (changing the current database) waits as long as a statement.
+    SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLLEN(FQueryTimeoutSeconds)), 0);
     SQLRETURN rc;
     {
         // Wiped when the login is over, whatever its outcome; the driver is
-        // given no buffer to hand back a completed copy in.
+        // given no buffer to hand back a completed copy in, and the copies
+        // the driver makes are wiped as it frees them.
         platform::TSecret text = ConnectionString(settings);
+        platform::TWipingScope wiping;
         rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0, nullptr,
                               SQL_DRIVER_NOPROMPT);
+        WipeDriverCopies(text.View());
     }
     if (!Succeeded(rc)) {
         EDatabaseError error = Diagnostics(SQL_HANDLE_DBC, dbc, "cannot connect to the database server");
@@ -232,14 +263,8 @@ void TODBCConnection::Close() {
 
 void TODBCConnection::UseDatabase(const std::string& name) {
     if (!FDbc) throw EDatabaseError("the connection is closed", EDatabaseError::dekConnectionClosed);
-    std::string catalog = CheckSqlName(name);
-    SQLRETURN rc = SQLSetConnectAttr(static_cast<SQLHDBC>(FDbc), SQL_ATTR_CURRENT_CATALOG,
-                                     reinterpret_cast<SQLPOINTER>(catalog.data()), SQL_NTS);
-    if (!Succeeded(rc)) {
-        EDatabaseError error = Diagnostics(SQL_HANDLE_DBC, FDbc, "cannot change the current database");
-        if (error.ConnectionLost()) FLinkBroken = true;
-        throw error;
-    }
+    // A statement, so that a server that does not answer it runs into the statement time-out.
+    Execute("USE " + CheckSqlName(name), {});
 }
 
 TResultSet TODBCConnection::Execute(const std::string& sql, const std::vector<TParam>& params) {

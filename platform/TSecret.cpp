@@ -1,5 +1,6 @@
 #include "platform/TSecret.h"
 
+#include <malloc.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -7,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -45,8 +49,23 @@ public:
         std::lock_guard lock(FMutex);
         return FHolders > 0;
     }
+    void Add(const char* pages, std::size_t size) {
+        std::lock_guard lock(FMutex);
+        FPages.push_back({pages, size});
+    }
+    void Remove(const char* pages) {
+        std::lock_guard lock(FMutex);
+        std::erase_if(FPages, [&](const auto& p) { return p.first == pages; });
+    }
+    bool IsSecret(const char* at) {
+        std::lock_guard lock(FMutex);
+        for (const auto& [pages, size] : FPages)
+            if (at >= pages && at < pages + size) return true;
+        return false;
+    }
 
 private:
+    std::vector<std::pair<const char*, std::size_t>> FPages;
     std::mutex FMutex;
     std::size_t FHolders = 0;
     int FDumpable = 1;
@@ -70,6 +89,54 @@ void Wipe(std::string& text) {
     // The whole buffer: a shorter text may sit where a longer one was.
     Wipe(text.data(), text.capacity());
     text.clear();
+}
+
+namespace {
+
+// Overwrites the stack below the caller's frame, where the frames of calls
+// that have returned left their bytes.
+[[gnu::noinline]] void WipeStackBelow() {
+    char area[256 * 1024];
+    explicit_bzero(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
+}  // namespace
+
+TWipingScope::TWipingScope() { mallopt(M_PERTURB, 0x5a); }
+
+TWipingScope::~TWipingScope() {
+    mallopt(M_PERTURB, 0);
+    WipeStackBelow();
+}
+
+std::size_t WipeCopiesOf(std::string_view text) {
+    if (text.size() < 16) return 0;  // only a text that cannot occur by chance
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps) return 0;
+    std::vector<std::pair<char*, char*>> regions;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long start = 0, end = 0;
+        char perms[5] = {};
+        if (std::sscanf(line, "%lx-%lx %4s", &start, &end, perms) != 3) continue;
+        if (perms[0] != 'r' || perms[1] != 'w' || std::strstr(line, "[stack]")) continue;
+        regions.emplace_back(reinterpret_cast<char*>(start), reinterpret_cast<char*>(end));
+    }
+    std::fclose(maps);
+    std::size_t wiped = 0;
+    for (auto [start, end] : regions) {
+        for (char* at = start; at + text.size() <= end;) {
+            char* found = static_cast<char*>(memmem(at, static_cast<std::size_t>(end - at), text.data(), text.size()));
+            if (!found) break;
+            if (found != text.data() && !TCoreGuard::Instance().IsSecret(found)) {
+                explicit_bzero(found, text.size());
+                ++wiped;
+            }
+            at = found + 1;
+        }
+    }
+    return wiped;
 }
 
 bool CoreDumpsAllowed() { return !TCoreGuard::Instance().Holding(); }
@@ -131,20 +198,23 @@ void TSecret::Reserve(std::size_t size) {
     if (FData) std::memcpy(fresh, FData, FSize + 1);
     const std::size_t size0 = FSize;
     const bool first = FData == nullptr;
+    if (first) TCoreGuard::Instance().Acquire();
+    TCoreGuard::Instance().Add(fresh, mapped);
     if (!first) {
         explicit_bzero(FData, FMapped);
+        TCoreGuard::Instance().Remove(FData);
         munlock(FData, FMapped);
         munmap(FData, FMapped);
     }
     FData = fresh;
     FMapped = mapped;
     FSize = size0;
-    if (first) TCoreGuard::Instance().Acquire();
 }
 
 void TSecret::Release() {
     if (!FData) return;
     explicit_bzero(FData, FMapped);
+    TCoreGuard::Instance().Remove(FData);
     munlock(FData, FMapped);
     munmap(FData, FMapped);
     FData = nullptr;

@@ -58,6 +58,23 @@ private:
 void Wipe(std::string& text);
 void Wipe(void* data, std::size_t size);
 
+// While it lives, memory that anything frees is overwritten as it is freed,
+// and at its end the stack below its creator is wiped: around a library call
+// that copies a secret into buffers of its own (a driver's login).
+class TWipingScope {
+public:
+    TWipingScope();
+    ~TWipingScope();
+    TWipingScope(const TWipingScope&) = delete;
+    TWipingScope& operator=(const TWipingScope&) = delete;
+};
+
+// Overwrites every copy of `text` in the process's writable memory outside
+// the secrets themselves, where a library kept one of its own (the ODBC
+// driver manager keeps the connection string it was given). Only a text of
+// 16 bytes or more, which cannot occur by chance. Answers the copies wiped.
+std::size_t WipeCopiesOf(std::string_view text);
+
 // Whether the process may write a core file now (false while a secret holds bytes).
 bool CoreDumpsAllowed();
 

@@ -1,26 +1,21 @@
 // gerador-pdf-cli serve: the unattended poller on the embedded database.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
 #include "data/TGerenciar_Tabelas.h"
+#include "support/TServeProcess.h"
 #include "support/TestDatabase.h"
-
-extern char** environ;
 
 namespace {
 
 using testing_support::CliPath;
 using testing_support::RunCommand;
 using testing_support::TBackend;
+using testing_support::TServeProcess;
 using testing_support::TTestDatabase;
 
 std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix) {
@@ -150,71 +145,6 @@ TEST_F(ServeCommand, ThePasswordIsNeverShown) {
     auto unreadable = RunCommand({CliPath(), "serve", "--odbc", "h,1", "--password-file", file + "x", "--job", "trivial"});
     EXPECT_EQ(unreadable.ExitCode, 2);
 }
-
-// Runs serve in the background and stops it with a signal.
-class TServeProcess {
-public:
-    explicit TServeProcess(const std::vector<std::string>& args) {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&FPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        FOut = fds[0];
-    }
-    ~TServeProcess() {
-        if (FPid > 0) {
-            kill(FPid, SIGKILL);
-            waitpid(FPid, nullptr, 0);
-        }
-        close(FOut);
-    }
-    // Reads output until it holds `text` (at most five seconds).
-    bool WaitFor(const std::string& text) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (FOutput.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > end || !ReadSome(100)) return false;
-        }
-        return true;
-    }
-    // Sends the signal and returns the exit status (-1 if it does not end within five seconds).
-    int Stop(int signal) {
-        kill(FPid, signal);
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        int status = 0;
-        while (waitpid(FPid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > end) return -1;
-            ReadSome(20);
-        }
-        FPid = -1;
-        while (ReadSome(0)) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    const std::string& Output() const { return FOutput; }
-
-private:
-    bool ReadSome(int timeoutMs) {
-        pollfd p{FOut, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return timeoutMs > 0;
-        char buffer[4096];
-        ssize_t n = read(FOut, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        FOutput.append(buffer, n);
-        return true;
-    }
-    pid_t FPid = -1;
-    int FOut = -1;
-    std::string FOutput;
-};
 
 TEST_F(ServeCommand, SigtermAndSigintStopItCleanly) {
     FDb.Conexao().Close();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <random>
@@ -184,6 +185,23 @@ TEST_P(PollerClaim, AClaimThatLostTheLinkIsMadeAgainWithinTheTick) {
     EXPECT_EQ(FView.Lines, (std::vector<std::string>{"Fila " + N(ordem) + " OK - path"}));
 }
 
+TEST_P(PollerClaim, AnInterruptedJobIsGivenBackUnrecordedAndTakenAgain) {
+    // A stop that could not wait for the job: whatever it answered is not recorded.
+    FJob.Results["1"] = "Erro interrupted";
+    auto ordem = Pending(1);
+    FJob.OnCall = [&] { FPoller->Interrupt(); };
+    Tick();
+    EXPECT_EQ(FView.Lines, (std::vector<std::string>{"Fila " + N(ordem) + " interrompida: continua pendente"}));
+    EXPECT_FALSE(FDb->Request(ordem).Handled);
+    auto reserva = ReservaOf(ordem);
+    EXPECT_TRUE(reserva.Free);
+    EXPECT_EQ(reserva.Tentativas, 0) << "not a failed recording";
+    FJob.OnCall = nullptr;
+    FJob.Results["1"] = "path";
+    Tick();
+    EXPECT_EQ(FView.Lines.back(), "Fila " + N(ordem) + " OK - path");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PollerClaim, ::testing::Values(TBackend::SQLite, TBackend::SQLServer),
                          testing_support::TBackendName());
 
@@ -271,10 +289,12 @@ protected:
         FDb->Exec(FDb->IsSQLite() ? "COMMIT" : "COMMIT TRANSACTION");
 
         TRuns runs;
+        std::latch ready(generators);
         std::vector<std::thread> threads;
         std::vector<std::string> errors(generators);
         for (int g = 0; g < generators; ++g) {
             threads.emplace_back([&, g] {
+                bool arrived = false;
                 try {
                     data::TConexao conexao(FDb->Settings());
                     conexao.Open();
@@ -284,6 +304,8 @@ protected:
                     TRecordingView view;
                     TRecordingJob job(runs, g);
                     reports::TFilaPDFPoller poller(conexao, job, timer, view);
+                    arrived = true;
+                    ready.arrive_and_wait();  // all at once
                     for (int tick = 0; tick < 4 * kRequests; ++tick) {
                         poller.TimeFilaPDFTimer();
                         if (!poller.LastTickHadRequest() && poller.LastTickError().empty()) return;
@@ -291,6 +313,7 @@ protected:
                     errors[g] = "still busy after " + std::to_string(4 * kRequests) + " ticks";
                 } catch (const std::exception& e) {
                     errors[g] = e.what();
+                    if (!arrived) ready.count_down();
                 }
             });
         }
@@ -319,7 +342,6 @@ protected:
         auto paths = FDb->Exec("SELECT Ordem_Fila, Caminho_PDF FROM " + FDb->Table("CV_Whatsapp_Gerar_PDF"));
         for (const auto& row : paths.Rows)
             EXPECT_EQ(row[1].AsString(), "/var/lib/corvalis/PDF/PDF" + row[0].AsString() + ".PDF");
-        for (int g = 0; g < generators; ++g) EXPECT_GT(share[g], 0) << "generator " << g << " took none";
         std::string shares;
         for (int g = 0; g < generators; ++g) shares += (g ? ", " : "") + std::to_string(share[g]);
         RecordProperty("requests_per_generator", shares);

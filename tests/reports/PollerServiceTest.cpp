@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "data/TDM.h"
+#include "data/TSQLiteConnection.h"
 #include "data/TGerenciar_Tabelas.h"
 #include "reports/ITimer.h"
 #include "reports/TFilaPDFPoller.h"
@@ -176,6 +179,9 @@ TEST_F(PollerService, ConnectionSettingsAndFailures) {
     odbc.Target = "127.0.0.1,1";
     odbc.User = "gerador";
     odbc.Password = "TopSecret-4711";
+    odbc.RequireEncryption = true;
+    odbc.LoginTimeoutSeconds = 3;
+    odbc.QueryTimeoutSeconds = 7;
     odbc.ODBCDriver = "ODBC Driver 18 for SQL Server";
     try {
         service.Connect(odbc);
@@ -190,6 +196,10 @@ TEST_F(PollerService, ConnectionSettingsAndFailures) {
     EXPECT_EQ(settings.Username, "gerador");
     EXPECT_EQ(settings.Password, "TopSecret-4711");
     EXPECT_EQ(settings.ODBCDriver, "ODBC Driver 18 for SQL Server");
+    EXPECT_EQ(settings.Encryption, data::TConnectionSettings::TEncryption::Require);
+    EXPECT_EQ(settings.LoginTimeoutSeconds, 3);
+    EXPECT_EQ(settings.QueryTimeoutSeconds, 7);
+    EXPECT_FALSE(odbc.Password) << "the caller's copy is wiped";
 
     // Another choice after a failure, as the profile chooser allows.
     TPollerService::TConnection embedded;
@@ -199,6 +209,79 @@ TEST_F(PollerService, ConnectionSettingsAndFailures) {
     service.Connect(embedded);
     EXPECT_TRUE(service.Connected());
     EXPECT_EQ(service.DM().Conexao.Settings().Provider, data::TConnectionSettings::TProvider::SQLite);
+}
+
+TEST_F(PollerService, ADatabaseLockedAtStartIsTriedAgainAfterADelay) {
+    FDb.Conexao().Close();
+    TPollerService::TOptions options;
+    options.ProgramFileName = FProgramDir.File("gerador-pdf");
+    TPollerService::TConnection connection;
+    connection.Kind = TPollerService::TConnection::TKind::SQLite;
+    connection.Target = FDb.Folder();
+
+    // Another program holds the queue's database exclusively.
+    TTempDir elsewhere;
+    data::TSQLiteConnection other;
+    data::TConnectionSettings settings;
+    settings.Server = elsewhere.Path();
+    other.Open(settings);
+    other.Execute("ATTACH DATABASE ? AS held",
+                  {data::TParam(data::TSQLiteConnection::DatabaseFile(FDb.Folder(), "CV_PRINCIPAL"))});
+    other.Execute("PRAGMA held.locking_mode = EXCLUSIVE", {});
+    other.Execute("BEGIN EXCLUSIVE", {});
+    other.Execute("UPDATE held.CV_Atualizacoes_Tabelas SET Tabela = Tabela", {});
+
+    {
+        // A stop while waiting ends the start.
+        TPollerService stopped(options, FView);
+        TPollerService::TConnection copy = connection;
+        EXPECT_FALSE(stopped.Connect(copy, [](std::int64_t) { return true; }));
+        EXPECT_FALSE(stopped.Connected());
+    }
+    TPollerService service(options, FView);
+    ASSERT_TRUE(service.Connect(connection, [&](std::int64_t ms) {
+        FWaits.push_back(ms);
+        other.Execute("COMMIT", {});
+        other.Close();
+        return false;
+    }));
+    EXPECT_TRUE(service.Connected());
+    EXPECT_EQ(FWaits, (std::vector<std::int64_t>{1000}));
+    ASSERT_EQ(FView.Lines.size(), 2u) << "one for each service";
+    for (const auto& line : FView.Lines) {
+        EXPECT_EQ(line.rfind("Banco de dados bloqueado por outro processo (database is locked", 0), 0u) << line;
+        EXPECT_NE(line.find("nova tentativa em 1 s"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(service.MaintainTables(WaitOut()));
+
+    // Other failures are not waited for.
+    TPollerService::TConnection missing = connection;
+    missing.Target = FDb.Folder() + "/missing";
+    TPollerService again(options, FView);
+    EXPECT_THROW(again.Connect(missing, WaitOut()), std::exception);
+}
+
+TEST_F(PollerService, APasswordFileGivesItsFirstLine) {
+    struct {
+        const char* Case;
+        std::string Content;
+        std::string Expected;
+    } cases[] = {
+        {"a line", "Pa55word\n", "Pa55word"},
+        {"a Windows line", "Pa55word\r\nnext\n", "Pa55word"},
+        {"no line end", "only", "only"},
+        {"empty", "", ""},
+        {"longer than a read", std::string(2000, 'k') + "\nx", std::string(2000, 'k')},
+    };
+    for (const auto& c : cases) {
+        const std::string file = FProgramDir.File("password");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Content;
+        platform::TSecret password("left over");
+        EXPECT_TRUE(reports::ReadPasswordFile(file, password)) << c.Case;
+        EXPECT_EQ(password, c.Expected) << c.Case;
+    }
+    platform::TSecret password;
+    EXPECT_FALSE(reports::ReadPasswordFile(FProgramDir.File("none"), password));
 }
 
 TEST_F(PollerService, OnlyTheJobsOfThisBuild) {

@@ -273,6 +273,7 @@ public:
         FBroken = false;
     }
     void Close() override { FInner->Close(); }
+    void Interrupt() override { FInner->Interrupt(); }
     bool LinkBroken() const override { return FBroken; }
     void UseDatabase(const std::string& name) override { FInner->UseDatabase(name); }
     data::TResultSet Execute(const std::string& sql, const std::vector<data::TParam>& params) override {
