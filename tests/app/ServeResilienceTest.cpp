@@ -9,10 +9,12 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <thread>
 
+#include "data/TGerenciadorTabelaRel.h"
 #include "data/TGerenciar_Tabelas.h"
 #include "data/TSQLiteConnection.h"
 #include "support/TFakeTdsServer.h"
@@ -290,6 +292,59 @@ TEST_F(ServeQueue, TwoAndFourProcessesRunEachOfFiveHundredRequestsOnce) {
             shares += (shares.empty() ? "" : ", ") + std::to_string(lines);
         }
         RecordProperty("requests_per_process_" + std::to_string(processes), shares);
+    }
+}
+
+TEST_F(ServeQueue, FourProcessesWithTheReportJobWriteOneFilePerRequest) {
+    // The report job's own record of its runs is the files it writes.
+    FDb.Conexao().SetDatabase("CV_Principal");
+    data::TGerenciadorTabelaRel(FDb.Conexao()).CriarTabelaRelatorios();
+    FDb.Conexao().SetDatabase("T8_Real");
+    FDb.Exec("CREATE TABLE T8_Real.clientes (codigo INTEGER PRIMARY KEY, nome TEXT)");
+    FDb.Exec("INSERT INTO T8_Real.clientes VALUES (42, 'Maria Aparecida dos Santos')");
+    const std::string layout =
+        R"({"formatVersion":1,"parameters":[{"name":"Ordem_Fila","type":"integer"},{"name":"Fone_Contato","type":"text"},)"
+        R"({"name":"Rotina_Origem","type":"text"},{"name":"Ordem_Registro","type":"integer"},{"name":"Filtro","type":"text"}],)"
+        R"("dataViews":[{"name":"c","sql":"select nome, :Ordem_Fila as fila from clientes where codigo = :Ordem_Registro"}],)"
+        R"("bands":{"title":{"height":12000,"components":[)"
+        R"({"type":"field","field":"nome","left":0,"top":0,"width":90000,"height":5000},)"
+        R"({"type":"field","field":"fila","left":0,"top":6000,"width":90000,"height":5000}]}}})";
+    FDb.Exec("INSERT INTO CV_Principal.rel_item (item_id, folder_id, item_name, item_type, modified, template) "
+             "VALUES (1, 1, 'pedido', 1, datetime('now'), ?)",
+             {data::TParam::Blob(layout)});
+    constexpr int kRequests = 200;
+    FDb.Exec("BEGIN");
+    for (int i = 0; i < kRequests; ++i) {
+        char when[32];
+        std::snprintf(when, sizeof when, "2024-04-01 %02d:%02d:00", i / 60 % 24, i % 60);
+        FDb.AddRequest(FDb.AddFila(1), when);
+    }
+    FDb.Exec("COMMIT");
+    FDb.Conexao().Close();
+    TTempDir output;
+    std::vector<std::unique_ptr<TServeProcess>> serves;
+    for (int p = 0; p < 4; ++p)
+        serves.push_back(std::make_unique<TServeProcess>(std::vector<std::string>{
+            CliPath(), "serve", "--sqlite", FDb.Folder(), "--job", "report", "--output-dir", output.Path(), "--interval",
+            "0", "--until-idle"}));
+    for (auto& serve : serves) EXPECT_EQ(serve->Wait(240), 0) << serve->Output();
+
+    FDb.Conexao().Open();
+    auto rows = FDb.Exec("SELECT Ordem_Fila, Data_Hora_Gerado, Caminho_PDF FROM CV_PRINCIPAL.CV_Whatsapp_Gerar_PDF");
+    ASSERT_EQ(rows.Rows.size(), std::size_t(kRequests));
+    std::set<std::string> paths;
+    for (const auto& row : rows.Rows) {
+        EXPECT_FALSE(row[1].IsNull()) << "request " << row[0].AsString();
+        EXPECT_TRUE(std::filesystem::exists(row[2].AsString())) << row[2].AsString();
+        paths.insert(row[2].AsString());
+    }
+    EXPECT_EQ(paths.size(), std::size_t(kRequests)) << "a file of its own for each request";
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(output.Path())) files += entry.path().extension() == ".PDF";
+    EXPECT_EQ(files, std::size_t(kRequests)) << "no request ran twice";
+    for (const auto& file : {*paths.begin(), *paths.rbegin()}) {
+        EXPECT_PDF_VALID(file);
+        EXPECT_NE(testing_support::PdfToText(file).find("Maria Aparecida dos Santos"), std::string::npos) << file;
     }
 }
 

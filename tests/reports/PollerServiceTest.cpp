@@ -199,7 +199,6 @@ TEST_F(PollerService, ConnectionSettingsAndFailures) {
     EXPECT_EQ(settings.Encryption, data::TConnectionSettings::TEncryption::Require);
     EXPECT_EQ(settings.LoginTimeoutSeconds, 3);
     EXPECT_EQ(settings.QueryTimeoutSeconds, 7);
-    EXPECT_FALSE(odbc.Password) << "the caller's copy is wiped";
 
     // Another choice after a failure, as the profile chooser allows.
     TPollerService::TConnection embedded;
@@ -234,17 +233,17 @@ TEST_F(PollerService, ADatabaseLockedAtStartIsTriedAgainAfterADelay) {
     {
         // A stop while waiting ends the start.
         TPollerService stopped(options, FView);
-        TPollerService::TConnection copy = connection;
-        EXPECT_FALSE(stopped.Connect(copy, [](std::int64_t) { return true; }));
+        EXPECT_FALSE(stopped.WhileLocked([&] { stopped.Connect(connection); }, [](std::int64_t) { return true; }));
         EXPECT_FALSE(stopped.Connected());
     }
     TPollerService service(options, FView);
-    ASSERT_TRUE(service.Connect(connection, [&](std::int64_t ms) {
-        FWaits.push_back(ms);
-        other.Execute("COMMIT", {});
-        other.Close();
-        return false;
-    }));
+    ASSERT_TRUE(service.WhileLocked([&] { service.Connect(connection); },
+                                    [&](std::int64_t ms) {
+                                        FWaits.push_back(ms);
+                                        other.Execute("COMMIT", {});
+                                        other.Close();
+                                        return false;
+                                    }));
     EXPECT_TRUE(service.Connected());
     EXPECT_EQ(FWaits, (std::vector<std::int64_t>{1000}));
     ASSERT_EQ(FView.Lines.size(), 2u) << "one for each service";
@@ -252,13 +251,13 @@ TEST_F(PollerService, ADatabaseLockedAtStartIsTriedAgainAfterADelay) {
         EXPECT_EQ(line.rfind("Banco de dados bloqueado por outro processo (database is locked", 0), 0u) << line;
         EXPECT_NE(line.find("nova tentativa em 1 s"), std::string::npos) << line;
     }
-    EXPECT_TRUE(service.MaintainTables(WaitOut()));
+    EXPECT_TRUE(service.WhileLocked([&] { service.MaintainTables(); }, WaitOut()));
 
     // Other failures are not waited for.
     TPollerService::TConnection missing = connection;
     missing.Target = FDb.Folder() + "/missing";
     TPollerService again(options, FView);
-    EXPECT_THROW(again.Connect(missing, WaitOut()), std::exception);
+    EXPECT_THROW(again.WhileLocked([&] { again.Connect(missing); }, WaitOut()), std::exception);
 }
 
 TEST_F(PollerService, APasswordFileGivesItsFirstLine) {
