@@ -1,4 +1,5 @@
 #include "fuzz/MetaFileSeeds.h"
+#include "fuzz/Seeds.h"
 
 #include "pdf/graphics/MetaConstants.h"
 #include "pdf/graphics/TMetaFileWriter.h"
@@ -174,5 +175,8 @@ std::vector<std::string> MetaFileSeeds() {
     }
     return seeds;
 }
+
+std::vector<std::string> Seeds() { return MetaFileSeeds(); }
+const char* const kSeedExtension = ".emf";
 
 }  // namespace fuzz

@@ -79,7 +79,8 @@ public:
         Exec("IF DB_ID('CV_PRINCIPAL') IS NULL CREATE DATABASE CV_PRINCIPAL");
         Exec("IF DB_ID('T8_Real') IS NULL CREATE DATABASE T8_Real");
         FConexao->SetDatabase("T8_Real");
-        for (const char* table : {"CV_Whatsapp_Gerar_PDF", "CV_Whatsapp_Fila", "CV_Atualizacoes_Tabelas", "rel_field",
+        for (const char* table : {"CV_Whatsapp_Gerar_PDF", "CV_Whatsapp_Fila", "CV_Gerar_PDF_Reserva",
+                                  "CV_Atualizacoes_Tabelas", "rel_field",
                                   "rel_folder", "rel_item", "rel_join", "rel_table"})
             Exec(std::string("IF OBJECT_ID('CV_PRINCIPAL.dbo.") + table + "') IS NOT NULL DROP TABLE CV_PRINCIPAL.dbo." +
                  table);
