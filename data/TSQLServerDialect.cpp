@@ -139,18 +139,20 @@ std::string TSQLServerDialect::FilaPDFSelect() const {
            "Order by PDF.Data_Hora Asc ";
 }
 
+// The seconds are bound as a 64-bit number, which DateAdd does not take: cast to Int.
 std::string TSQLServerDialect::ClaimHolder() const {
     return "Select Gerador From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?";
 }
 
 std::string TSQLServerDialect::ClaimUpdate() const {
-    return "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = ?, Livre_Em = DateAdd(second, ?, GetUTCDate()) "
+    return "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = ?, "
+           "Livre_Em = DateAdd(second, Cast(? As Int), GetUTCDate()) "
            "Where Ordem_Fila = ? and (Livre_Em is null or Livre_Em <= GetUTCDate() or Gerador = ?)";
 }
 
 std::string TSQLServerDialect::ClaimInsert() const {
     return "Insert Into CV_PRINCIPAL..CV_Gerar_PDF_Reserva (Ordem_Fila, Gerador, Livre_Em, Tentativas) "
-           "Select ?, ?, DateAdd(second, ?, GetUTCDate()), 0 Where not exists (Select 1 From "
+           "Select ?, ?, DateAdd(second, Cast(? As Int), GetUTCDate()), 0 Where not exists (Select 1 From "
            "CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?)";
 }
 
@@ -160,7 +162,7 @@ std::string TSQLServerDialect::ClaimAttempts() const {
 
 std::string TSQLServerDialect::ClaimDefer() const {
     return "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = Null, Tentativas = ?, "
-           "Livre_Em = DateAdd(second, ?, GetUTCDate()) Where Ordem_Fila = ? and Gerador = ?";
+           "Livre_Em = DateAdd(second, Cast(? As Int), GetUTCDate()) Where Ordem_Fila = ? and Gerador = ?";
 }
 
 std::string TSQLServerDialect::ClaimRelease() const {

@@ -69,17 +69,18 @@ TEST(SQLServerDialect, StatementTextsAreExact) {
         {"claim holder", kDialect.ClaimHolder(),
          "Select Gerador From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?"},
         {"claim of a free reservation", kDialect.ClaimUpdate(),
-         "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = ?, Livre_Em = DateAdd(second, ?, GetUTCDate()) "
+         "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = ?, "
+         "Livre_Em = DateAdd(second, Cast(? As Int), GetUTCDate()) "
          "Where Ordem_Fila = ? and (Livre_Em is null or Livre_Em <= GetUTCDate() or Gerador = ?)"},
         {"claim of a new reservation", kDialect.ClaimInsert(),
          "Insert Into CV_PRINCIPAL..CV_Gerar_PDF_Reserva (Ordem_Fila, Gerador, Livre_Em, Tentativas) "
-         "Select ?, ?, DateAdd(second, ?, GetUTCDate()), 0 Where not exists (Select 1 From "
+         "Select ?, ?, DateAdd(second, Cast(? As Int), GetUTCDate()), 0 Where not exists (Select 1 From "
          "CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ?)"},
         {"claim attempts", kDialect.ClaimAttempts(),
          "Select Tentativas From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ? and Gerador = ?"},
         {"claim given back", kDialect.ClaimDefer(),
          "Update CV_PRINCIPAL..CV_Gerar_PDF_Reserva Set Gerador = Null, Tentativas = ?, "
-         "Livre_Em = DateAdd(second, ?, GetUTCDate()) Where Ordem_Fila = ? and Gerador = ?"},
+         "Livre_Em = DateAdd(second, Cast(? As Int), GetUTCDate()) Where Ordem_Fila = ? and Gerador = ?"},
         {"claim ended", kDialect.ClaimRelease(),
          "Delete From CV_PRINCIPAL..CV_Gerar_PDF_Reserva Where Ordem_Fila = ? and Gerador = ?"},
         {"index probe", kDialect.IndexProbe("CV_Principal", "CV_Gerar_PDF_Reserva_Ordem_Fila"),
