@@ -129,6 +129,8 @@ void TPollerService::Connect(const data::TConnectionProfile& profile, const TCon
     FDM->Usuario_Banco = profile.Usuario;
     FDM->Senha_Banco = profile.Senha;
     Connect(ConnectionOf(profile, link));
+    // Nothing reads the field once connected; the connection keeps the one copy reopening needs.
+    platform::Wipe(FDM->Senha_Banco);
 }
 
 bool TPollerService::Connected() const { return FDM->Conexao.Connected(); }

@@ -110,8 +110,9 @@ public:
     void Connect(const TConnection& connection);
     // Opens it with a network of the profile file (a Tipo of SQLITE: the
     // embedded database in the folder Servidor), after copying its server,
-    // user and password into the data module's fields, as the chooser does;
-    // `link` gives the ODBC driver, the encryption and the timeouts.
+    // user and password into the data module's fields, as the chooser does
+    // (the password is wiped from its field once connected); `link` gives the
+    // ODBC driver, the encryption and the timeouts.
     void Connect(const data::TConnectionProfile& profile, const std::string& odbcDriver = "FreeTDS");
     void Connect(const data::TConnectionProfile& profile, const TConnection& link);
     // The connection a profile stands for.

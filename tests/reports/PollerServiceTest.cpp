@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "data/TConnectionProfile.h"
 #include "data/TDM.h"
 #include "data/TSQLiteConnection.h"
 #include "data/TGerenciar_Tabelas.h"
@@ -258,6 +259,23 @@ TEST_F(PollerService, ADatabaseLockedAtStartIsTriedAgainAfterADelay) {
     missing.Target = FDb.Folder() + "/missing";
     TPollerService again(options, FView);
     EXPECT_THROW(again.WhileLocked([&] { again.Connect(missing); }, WaitOut()), std::exception);
+}
+
+TEST_F(PollerService, AProfilesPasswordLeavesTheDataModuleOnceConnected) {
+    FDb.Conexao().Close();
+    TPollerService::TOptions options;
+    options.ProgramFileName = FProgramDir.File("gerador-pdf");
+    TPollerService service(options, FView);
+    data::TConnectionProfile profile;
+    profile.Tipo = "SQLITE";
+    profile.Servidor = FDb.Folder();
+    profile.Usuario = "gerente";
+    profile.Senha = "Senha-da-rede";
+    service.Connect(profile);
+    EXPECT_TRUE(service.Connected());
+    EXPECT_EQ(service.DM().Servidor, FDb.Folder());
+    EXPECT_EQ(service.DM().Usuario_Banco, "gerente");
+    EXPECT_EQ(service.DM().Senha_Banco, "") << "the connection holds the one copy it needs";
 }
 
 TEST_F(PollerService, APasswordFileGivesItsFirstLine) {
