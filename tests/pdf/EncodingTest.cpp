@@ -271,6 +271,23 @@ TEST(ToUnicode, BlocksHoldAtMostOneHundredEntries) {
     EXPECT_EQ(entries, 210u);
 }
 
+TEST(ToUnicode, TheMissingGlyphMapsToTheOneCharacterItStandsForOrToTheReplacementCharacter) {
+    // DejaVu Sans has no Thai letters and no U+1FA70: each is drawn as glyph 0.
+    auto missingGlyphLines = [](std::initializer_list<const char16_t*> entries) {
+        TPDFCharList chars;
+        for (const char16_t* entry : entries) chars.Add(entry);
+        Lines found;
+        for (const std::string& line : CrLfLines(CMapOf(chars)))
+            if (line.rfind("<0000><0000>", 0) == 0) found.push_back(line);
+        return found;
+    };
+    EXPECT_EQ(missingGlyphLines({u"A", u"\U0001FA70", u"B"}), (Lines{"<0000><0000><D83EDE70>"}));
+    // Several characters share the one glyph: no reader may take one of them
+    // for another, so it stands for none of them.
+    EXPECT_EQ(missingGlyphLines({u"\u0E44", u"A", u"\U0001FA70", u"\u0E17"}), (Lines{"<0000><0000><FFFD>"}));
+    EXPECT_EQ(missingGlyphLines({u"\u0E44", u"\u0E44"}), (Lines{"<0000><0000><0E44>"}));
+}
+
 TEST(ToUnicode, ObjectIsACompressedStreamNamedAfterItsNumber) {
     platform::TMemoryStream out;
     TPDFXref xref;

@@ -230,6 +230,16 @@ TEST_F(TextPrintReaders, ACharacterNoInstalledFontHasIsDrawnAsAMissingGlyphAndNa
     EXPECT_NE(content.find("0000> Tj"), std::string::npos) << content;
 }
 
+TEST_F(TextPrintReaders, CharactersThatShareTheMissingGlyphAreNotReadAsOneAnother) {
+    // Neither U+1FA70 nor the Thai letters are in an installed font: all are
+    // drawn as the one missing glyph, which cannot map back to each of them.
+    const std::string pdf = Print("missing", {{"DejaVu Sans", "Sapatilha 🩰"}, {"DejaVu Sans", "Tailandês ไทย"}},
+                                  R"({"FontEncoding":"feUnicode","EmbedFontOptions":["efUseSubset"]})");
+    EXPECT_PDF_VALID(pdf);
+    EXPECT_PDF_DRAWS_CLEANLY(pdf);
+    EXPECT_EQ(TextLines(pdf), "Sapatilha \xEF\xBF\xBD\nTailandês \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n");
+}
+
 }  // namespace
 
 namespace {

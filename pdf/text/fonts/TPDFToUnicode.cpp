@@ -19,16 +19,36 @@ namespace {
 // Readers take at most 100 entries in one block of a CMap.
 constexpr std::size_t kRangesPerBlock = 100;
 
+constexpr std::uint16_t kMissingGlyph = 0;
+constexpr char16_t kReplacementCharacter = u'\uFFFD';
+
 }  // namespace
 
 std::string TPDFToUnicode::CMapText() const {
+    // The missing glyph stands for every character the font lacks. It maps
+    // back to that character when there is only one, else to U+FFFD: a
+    // reader would otherwise read each of them as the same one.
+    const std::u16string* missing = nullptr;
+    bool several = false;
+    for (const TPDFFontGlyphs::TEntry& entry : FGlyphs.Entries())
+        for (const TPDFUtils::TGlyphCharacters& glyph : entry.Glyphs) {
+            if (glyph.Glyph != kMissingGlyph || glyph.Characters.empty()) continue;
+            if (!missing) missing = &glyph.Characters;
+            else several = several || *missing != glyph.Characters;
+        }
+    const std::u16string missingCharacters =
+        several ? std::u16string(1, kReplacementCharacter) : missing ? *missing : std::u16string();
     std::vector<std::string> ranges;
+    bool missingMapped = false;
     for (const TPDFFontGlyphs::TEntry& entry : FGlyphs.Entries())
         for (const TPDFUtils::TGlyphCharacters& glyph : entry.Glyphs) {
             if (glyph.Characters.empty()) continue;
+            const bool isMissing = glyph.Glyph == kMissingGlyph;
+            if (isMissing && missingMapped) continue;
+            missingMapped = missingMapped || isMissing;
             const std::string index = TPDFUtils::Hex4(glyph.Glyph);
             std::string characters;
-            for (char16_t c : glyph.Characters) characters += TPDFUtils::Hex4(c);
+            for (char16_t c : isMissing ? missingCharacters : glyph.Characters) characters += TPDFUtils::Hex4(c);
             ranges.push_back("<" + index + "><" + index + "><" + characters + ">\r\n");
         }
     std::string text;
