@@ -39,8 +39,11 @@ void TPDFXObjectForm::DrawAppearance() {
     field.Hyperlink.clear();  // the field's own annotation stands for the command
     field.Left = 0;
     field.Top = 0;
-    // The border is drawn in the page, where its graphics state is a resource.
+    // The border is drawn in the page, where its graphics state is a resource;
+    // so is the field's box, which a background drawn here would paint over
+    // the border in every reader that draws the appearance.
     field.Border.Visible = false;
+    field.Transparent = true;
     const bool checkBox = IsCheckBox(DrawText->FormFieldType);
     const std::string check = TPDFUtils::CheckCharacter(DrawText->FormFieldType);
     if (checkBox && PDFSettings().PDFA()) {
@@ -59,8 +62,6 @@ void TPDFXObjectForm::DrawAppearance() {
         field.VerticalAlignment = avCenter;
         field.Angle = 0;
         field.AutoSize = false;
-        // The page's field box carries background and frame.
-        field.Transparent = true;
         renderer.GetTextRendererInstance(TPDFRendererStandardText::StaticClass())->PDFCanvas().AddType1Font(kCheckFont);
     }
     renderer.Render(field, {&out, FPDFSettings.get(), PDFXRef, FHeight, nullptr, GraphicsCanvas});

@@ -295,4 +295,44 @@ TEST_F(LinkFormReaders, APdfaFileWithLinksAndFieldsValidates) {
     }
 }
 
+TEST_F(LinkFormReaders, TheBorderOfAFilledFieldShowsWhereTheFieldsAppearanceIsDrawn) {
+    // MuPDF draws a field as its appearance stream has it, over the page.
+    const TBox text{20, 20, 80, 10}, signature{20, 50, 80, 20};
+    std::string commands;
+    for (const auto& [box, type] : {std::pair{text, "fftText"}, std::pair{signature, "fftSignature"}})
+        commands += std::string(commands.empty() ? "" : ",") + "{\"class\": \"TDrawText\", " + box.Json() +
+                    ", \"Text\": \"Maria\", \"FormField\": true, \"FormFieldType\": \"" + type +
+                    "\", \"Color\": \"#FFFF00\", \"Border\": {\"Visible\": true, \"Color\": 0, \"Weight\": 1.5}}";
+    for (const char* device : {"PDF", "PDFA"}) {
+        SCOPED_TRACE(device);
+        const std::string pages = FDir.File(std::string(device) + ".json"), file = FDir.File(std::string(device) + ".pdf");
+        std::ofstream(pages) << "{\"device\": \"" << device << "\", \"pages\": [{\"DrawCommands\": [" << commands << "]}]}";
+        const auto print = RunCommand({CliPath(), "print", pages, "-o", file});
+        ASSERT_EQ(print.ExitCode, 0) << print.Output;
+        EXPECT_PDF_VALID(file);
+        const TRaster raster = RasteriseWithMuPDF(file, 150, FDir.Path());
+        // The darkest pixel across each edge's middle, 2 points either side.
+        auto darkest = [&](double x0, double y0, double dx, double dy) {
+            int least = 3 * 255;
+            for (double d = -2; d <= 2; d += 0.25) {
+                int r, g, b;
+                raster.At(x0 + d * dx, y0 + d * dy, r, g, b);
+                least = std::min(least, r + g + b);
+            }
+            return least;
+        };
+        for (const TBox& box : {text, signature}) {
+            const double left = MmPt(box.Left), top = MmPt(box.Top), right = MmPt(box.Left + box.Width),
+                         bottom = MmPt(box.Top + box.Height), midX = (left + right) / 2, midY = (top + bottom) / 2;
+            EXPECT_LT(darkest(left, midY, 1, 0), 3 * 96) << "left edge";
+            EXPECT_LT(darkest(right, midY, 1, 0), 3 * 96) << "right edge";
+            EXPECT_LT(darkest(midX, top, 0, 1), 3 * 96) << "top edge";
+            EXPECT_LT(darkest(midX, bottom, 0, 1), 3 * 96) << "bottom edge";
+            int r, g, b;
+            raster.At(right - 4, midY, r, g, b);
+            EXPECT_TRUE(r > 200 && g > 200 && b < 60) << "the field's yellow box: " << r << " " << g << " " << b;
+        }
+    }
+}
+
 }  // namespace

@@ -67,13 +67,9 @@ void TRaster::At(double xPoints, double yPoints, int& r, int& g, int& b) const {
     b = Rgb[i + 2];
 }
 
-TRaster Rasterise(const std::string& pdfFile, int dpi, const std::string& workDir) {
-    const std::string root = workDir + "/raster";
-    auto result = RunCommand({"pdftoppm", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile", pdfFile, root});
-    if (result.ExitCode != 0) throw std::runtime_error("pdftoppm failed: " + result.Output);
-    // Poppler reports bad content operators ("Syntax Error: No path in stroke") and carries on.
-    if (result.Output.find("Error") != std::string::npos) throw std::runtime_error("pdftoppm: " + result.Output);
-    const std::string ppm = platform::ReadFileBytes(root + ".ppm");
+namespace {
+
+TRaster ReadPpm(const std::string& ppm, int dpi) {
     // Binary PPM: "P6", width, height, maximum value, one whitespace, samples.
     std::size_t pos = 0;
     auto token = [&]() {
@@ -82,7 +78,7 @@ TRaster Rasterise(const std::string& pdfFile, int dpi, const std::string& workDi
         while (pos < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[pos]))) ++pos;
         return ppm.substr(start, pos - start);
     };
-    if (token() != "P6") throw std::runtime_error("pdftoppm did not write a binary PPM");
+    if (token() != "P6") throw std::runtime_error("the reader did not write a binary PPM");
     TRaster raster;
     raster.Width = std::stoi(token());
     raster.Height = std::stoi(token());
@@ -93,6 +89,24 @@ TRaster Rasterise(const std::string& pdfFile, int dpi, const std::string& workDi
     raster.Rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(pos), ppm.begin() + static_cast<std::ptrdiff_t>(pos + size));
     raster.PixelsPerPoint = dpi / 72.0;
     return raster;
+}
+
+}  // namespace
+
+TRaster Rasterise(const std::string& pdfFile, int dpi, const std::string& workDir) {
+    const std::string root = workDir + "/raster";
+    auto result = RunCommand({"pdftoppm", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile", pdfFile, root});
+    if (result.ExitCode != 0) throw std::runtime_error("pdftoppm failed: " + result.Output);
+    // Poppler reports bad content operators ("Syntax Error: No path in stroke") and carries on.
+    if (result.Output.find("Error") != std::string::npos) throw std::runtime_error("pdftoppm: " + result.Output);
+    return ReadPpm(platform::ReadFileBytes(root + ".ppm"), dpi);
+}
+
+TRaster RasteriseWithMuPDF(const std::string& pdfFile, int dpi, const std::string& workDir) {
+    const std::string file = workDir + "/raster-mupdf.ppm";
+    auto result = RunCommand({"mutool", "draw", "-q", "-N", "-r", std::to_string(dpi), "-o", file, pdfFile, "1"});
+    if (result.ExitCode != 0 || !result.Output.empty()) throw std::runtime_error("mutool draw: " + result.Output);
+    return ReadPpm(platform::ReadFileBytes(file), dpi);
 }
 
 }  // namespace testing_support

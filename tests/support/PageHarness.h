@@ -56,7 +56,7 @@ private:
 // The content split at CR LF (a missing final CR LF is an error of the content).
 std::vector<std::string> ContentLines(const std::string& content);
 
-// An RGB image rasterised by pdftoppm.
+// An RGB image of a rasterised page.
 struct TRaster {
     int Width = 0;
     int Height = 0;
@@ -68,5 +68,8 @@ struct TRaster {
 // Runs pdftoppm on the first page at the resolution; raises when it fails or
 // reports an error in the content.
 TRaster Rasterise(const std::string& pdfFile, int dpi, const std::string& workDir);
+// The same with MuPDF (mutool draw), which draws the annotations' appearance
+// streams as the file has them; raises when it fails or complains.
+TRaster RasteriseWithMuPDF(const std::string& pdfFile, int dpi, const std::string& workDir);
 
 }  // namespace testing_support
