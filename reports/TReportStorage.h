@@ -36,8 +36,8 @@ struct TReportItem {
 // at most 60 characters and are unique among the live entries of a folder.
 class TReportStorage {
 public:
-    // Folders at the top have this parent.
-    static constexpr std::int64_t kTopFolder = -1;
+    // Folders at the top have this parent, and layouts at the top this folder.
+    static constexpr std::int64_t kTopFolder = 0;
     // The item type of report layouts.
     static constexpr int kLayoutType = 1;
     static constexpr std::size_t kNameSize = 60;

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 
 namespace Poppler {
@@ -30,12 +31,22 @@ public:
     // How many times a document has been shown.
     int Generation() const { return FGeneration; }
 
-    static constexpr double kDpi = 80.0;
+    // Pages are drawn as wide as the view, at this many dots per inch at least and at most.
+    static constexpr double kMinDpi = 30.0;
+    static constexpr double kMaxDpi = 110.0;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Draws the pages for the view's width.
+    void DrawPages();
+
     QWidget* FPages;
     QVBoxLayout* FLayout;
     std::unique_ptr<Poppler::Document> FDocument;
+    QTimer* FRedraw;
+    int FDrawnWidth = 0;
     int FGeneration = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/desktop/TRedesCellDelegate.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace app {
@@ -9,12 +10,15 @@ void TRedesCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     initStyleOption(&cell, index);  // the column's font and alignment
     const bool selected = cell.state & QStyle::State_Selected;
     painter->save();
-    painter->fillRect(cell.rect, selected ? cell.palette.color(QPalette::Shadow) : QColor(128, 128, 128));
+    // The window-frame colour of the desktop this chooser comes from is black, light or dark theme alike.
+    painter->fillRect(cell.rect, selected ? QColor(Qt::black) : QColor(128, 128, 128));
     QFont font = cell.font;
     font.setBold(true);
     painter->setFont(font);
     painter->setPen(Qt::white);
-    painter->drawText(cell.rect.adjusted(4, 0, -4, 0), int(cell.displayAlignment), cell.text);
+    const QRect room = cell.rect.adjusted(4, 0, -4, 0);
+    painter->drawText(room, int(cell.displayAlignment),
+                      QFontMetrics(font).elidedText(cell.text, Qt::ElideMiddle, room.width()));
     painter->restore();
 }
 

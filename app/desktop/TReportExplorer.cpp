@@ -50,6 +50,12 @@ TReportExplorer::TReportExplorer(reports::TReportStorage& storage, IMessageBoxes
     FExport = button(QStringLiteral("Exportar"), "Export", &TReportExplorer::ExportLayout);
     FOpen = button(QStringLiteral("Abrir"), "Open", &TReportExplorer::OpenSelected);
     FEdit = button(QStringLiteral("Editar"), "Edit", &TReportExplorer::EditSelected);
+    FNewFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    FNewLayout->setShortcut(QKeySequence::New);
+    FRename->setShortcut(QKeySequence(Qt::Key_F2));
+    FDelete->setShortcut(QKeySequence::Delete);
+    FOpen->setShortcut(QKeySequence::Open);
+    FEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     FNewLayout->setVisible(bool(FActions.NewLayout));
     FOpen->setVisible(bool(FActions.Open));
     FEdit->setVisible(bool(FActions.Edit));
@@ -73,6 +79,7 @@ TReportExplorer::TReportExplorer(reports::TReportStorage& storage, IMessageBoxes
 
     connect(FFolders, &QTreeWidget::currentItemChanged, this, [this] { ShowItems(); });
     connect(FItems, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+    connect(FItems, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(FItems, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
 }
 
@@ -103,7 +110,8 @@ std::int64_t TReportExplorer::CurrentFolder() const {
 }
 
 std::int64_t TReportExplorer::CurrentItem() const {
-    return FItems->currentItem() && FItems->currentItem()->isSelected() ? IdOf(FItems->currentItem()) : -1;
+    const auto selected = FItems->selectedItems();
+    return selected.isEmpty() ? -1 : IdOf(selected.front());
 }
 
 void TReportExplorer::Refresh() { Select(CurrentFolder(), CurrentItem()); }
@@ -174,11 +182,12 @@ void TReportExplorer::ShowItems() {
 void TReportExplorer::UpdateButtons() {
     const bool inBin = CurrentFolder() == kRecycleBin;
     const bool item = CurrentItem() >= 0;
+    const bool folder = CurrentFolder() != reports::TReportStorage::kTopFolder && !inBin;  // a folder of rel_folder
     FNewFolder->setEnabled(!inBin);
     FNewLayout->setEnabled(!inBin);
     FImport->setEnabled(!inBin);
-    FRename->setEnabled(!inBin && (item || CurrentFolder() >= 0));
-    FDelete->setEnabled(!inBin && (item || CurrentFolder() >= 0));
+    FRename->setEnabled(!inBin && (item || folder));
+    FDelete->setEnabled(!inBin && (item || folder));
     FRestore->setVisible(inBin);
     FRestore->setEnabled(inBin && item);
     FExport->setEnabled(item);
@@ -206,8 +215,8 @@ void TReportExplorer::NewLayout() {
 
 void TReportExplorer::RenameSelected() {
     const std::int64_t item = CurrentItem(), folder = CurrentFolder();
-    if (item < 0 && folder < 0) return;
-    QString name = item >= 0 ? FItems->currentItem()->text(0) : FFolders->currentItem()->text(0);
+    if (item < 0 && (folder == reports::TReportStorage::kTopFolder || folder == kRecycleBin)) return;
+    QString name = item >= 0 ? FItems->selectedItems().front()->text(0) : FFolders->currentItem()->text(0);
     if (!FPrompts.AskText(this, QStringLiteral("Renomear"), QStringLiteral("Novo nome:"), name)) return;
     if (Guard([&] {
             if (item >= 0)
@@ -222,10 +231,10 @@ void TReportExplorer::DeleteSelected() {
     const std::int64_t item = CurrentItem(), folder = CurrentFolder();
     if (item >= 0) {
         if (!FBoxes.AskYesNo(this, QStringLiteral("Excluir"),
-                             QStringLiteral("Enviar \"%1\" para a lixeira?").arg(FItems->currentItem()->text(0))))
+                             QStringLiteral("Enviar \"%1\" para a lixeira?").arg(FItems->selectedItems().front()->text(0))))
             return;
         if (Guard([&] { FStorage.DeleteItem(item); })) Select(folder);
-    } else if (folder >= 0) {
+    } else if (folder != reports::TReportStorage::kTopFolder && folder != kRecycleBin) {
         if (!FBoxes.AskYesNo(this, QStringLiteral("Excluir"),
                              QStringLiteral("Excluir a pasta \"%1\"?").arg(FFolders->currentItem()->text(0))))
             return;
@@ -261,7 +270,8 @@ void TReportExplorer::ExportLayout() {
     const std::int64_t item = CurrentItem();
     if (item < 0) return;
     const QString file = FPrompts.SaveFileName(this, QStringLiteral("Exportar layout"),
-                                               FItems->currentItem()->text(0) + QStringLiteral(".json"), kLayoutFilter);
+                                               FItems->selectedItems().front()->text(0) + QStringLiteral(".json"),
+                                               kLayoutFilter);
     if (file.isEmpty()) return;
     Guard([&] {
         const std::string text = FStorage.Template(item);

@@ -220,7 +220,10 @@ void TfrmPrincipalTL::TimeFilaPDFTimer() {
     RefreshQueueGrid();
 }
 
-void TfrmPrincipalTL::RefreshQueueGrid() { FQueueModel->SetTable(FService.UniQryFilaPDF()); }
+void TfrmPrincipalTL::RefreshQueueGrid() {
+    FQueueModel->SetTable(FService.UniQryFilaPDF());
+    FDBGridFila->resizeColumnsToContents();
+}
 
 bool TfrmPrincipalTL::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     if (key != Qt::Key_R || !(shift & Qt::ControlModifier)) return false;

@@ -74,7 +74,8 @@ TEST_F(Chooser, ControlsAndTheNetworkList) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
     grid->selectRow(0);
     const QImage shot = grid->viewport()->grab().toImage();
-    const QRect second = grid->visualRect(model.index(1, 0));
+    const QRect first = grid->visualRect(model.index(0, 0)), second = grid->visualRect(model.index(1, 0));
+    EXPECT_EQ(QColor(shot.pixel(first.left() + 2, first.top() + 2)), QColor(Qt::black));
     EXPECT_EQ(QColor(shot.pixel(second.left() + 2, second.top() + 2)), QColor(128, 128, 128));
     EXPECT_FALSE(chooser->TimerFechaTela()->isActive()) << "two networks: no automatic connection";
 }

@@ -1,6 +1,7 @@
 // The report explorer over rel_folder and rel_item.
 
 #include <QAction>
+#include <QTest>
 #include <QTreeWidget>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,32 @@ TEST_F(Explorer, AnImportTheCheckRefusesStoresNothing) {
     FPrompts.Files = {FDir.File("missing.json")};
     explorer->ImportLayout();
     EXPECT_EQ(FBoxes.Messages.size(), 2u);
+}
+
+TEST_F(Explorer, OpeningAndEditingFromTheKeyboard) {
+    const auto folder = FStorage.NewFolder("Demonstração", reports::TReportStorage::kTopFolder);
+    const auto item = FStorage.NewItem(folder, "Recibo", "{}");
+    std::vector<std::string> calls;
+    app::TReportExplorer::TActions actions;
+    actions.Open = [&](QWidget*, std::int64_t id) { calls.push_back("open " + std::to_string(id)); };
+    actions.Edit = [&](QWidget*, std::int64_t id) { calls.push_back("edit " + std::to_string(id)); };
+    auto explorer = Make(actions);
+    EXPECT_EQ(Texts(explorer->Folders()), (std::vector<std::string>{"Relatórios", "Demonstração", "Lixeira"}));
+    explorer->Select(reports::TReportStorage::kTopFolder);
+    EXPECT_FALSE(explorer->findChild<QAction*>("Rename")->isEnabled()) << "the top is no folder of its own";
+    EXPECT_FALSE(explorer->findChild<QAction*>("Delete")->isEnabled());
+    explorer->Select(folder);
+    EXPECT_TRUE(explorer->findChild<QAction*>("Rename")->isEnabled());
+    EXPECT_FALSE(explorer->findChild<QAction*>("Edit")->isEnabled());
+    explorer->Items()->topLevelItem(0)->setSelected(true);  // as a click selects it
+    EXPECT_TRUE(explorer->findChild<QAction*>("Edit")->isEnabled());
+    explorer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(explorer.get()));
+    QTest::keyClick(explorer.get(), Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(explorer.get(), Qt::Key_O, Qt::ControlModifier);
+    emit explorer->Items()->itemDoubleClicked(explorer->Items()->topLevelItem(0), 0);
+    const std::string id = std::to_string(item);
+    EXPECT_EQ(calls, (std::vector<std::string>{"edit " + id, "open " + id, "open " + id}));
 }
 
 TEST_F(Explorer, ExecuteFailsWhenTheTablesDoNotCheckOut) {
