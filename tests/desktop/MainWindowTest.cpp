@@ -141,6 +141,24 @@ TEST_F(MainWindow, OneNetworkConnectsByItselfAndThePollerLogsEachRequest) {
     EXPECT_TRUE(FWindow->isMinimized());
 }
 
+// A tick that fails logs the error and leaves it as the balloon's title and
+// text, for the next time the window goes to the notification area.
+TEST_F(MainWindow, AFailingTickIsLoggedAndSetsTheBalloon) {
+    Start(WriteProfiles(Record(DbFolder(), "Loja Local")));
+    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 6000));
+    EXPECT_TRUE(FView.BalloonTitle().isEmpty() && FView.BalloonText().isEmpty()) << "empty at start";
+    FDb.Conexao().Open();
+    FDb.DropTable("CV_Whatsapp_Gerar_PDF");
+    FDb.Conexao().Close();
+    FWindow->TimeFilaPDFTimer();
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("Erro ", 0), 0u) << lines[1];
+    EXPECT_EQ(FView.BalloonTitle().toStdString(), "Erro");
+    EXPECT_EQ("Erro " + FView.BalloonText().toStdString(), lines[1]);
+    EXPECT_TRUE(FWindow->TimeFilaPDF()->isActive()) << "polling goes on";
+}
+
 TEST_F(MainWindow, TwoNetworksWaitForTheOperator) {
     AddRequests();
     Start(WriteProfiles(Record(FShort + "/none", "Matriz") + Record(DbFolder(), "Filial")));
