@@ -1,5 +1,7 @@
 #include "pdf/core/TPDFObject.h"
 
+#include <algorithm>
+
 #include "pdf/core/EPDFError.h"
 #include "pdf/core/TPDFUtilsBytes.h"
 #include "pdf/core/TPDFUtilsEncrypt.h"
@@ -36,10 +38,27 @@ void TPDFObject::WriteMSMem(platform::TMemoryStream& stream, std::string_view te
 
 std::string TPDFObject::ExtToStr(double value) { return TPDFUtils::ExtToStr(value); }
 
+namespace {
+
+// A character that a string without a byte-order mark holds as its Latin-1
+// byte: readers decode such a string as PDFDocEncoding, which gives other
+// characters to the other bytes (0xA0 is the euro sign there).
+bool SameInPDFDocEncoding(char32_t c) {
+    return c == U'\t' || c == U'\n' || c == U'\r' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
+}
+
+}  // namespace
+
 std::string TPDFObject::HexTextString(const std::string& text) const {
-    const bool unicode = platform::HasCharAbove(text, 0xFF);
+    const std::u32string chars = platform::Utf8ToUtf32(text);
+    const bool unicode = !std::all_of(chars.begin(), chars.end(), SameInPDFDocEncoding);
     if (FEncryptionKey.empty() && unicode) return "FEFF" + TPDFUtils::BytesToHex(platform::Utf8ToUtf16BE(text), true);
-    return HexByteString(unicode ? "\xFE\xFF" + platform::Utf8ToUtf16BE(text) : platform::ToAnsi(text));
+    if (unicode) return HexByteString("\xFE\xFF" + platform::Utf8ToUtf16BE(text));
+    // The same bytes whatever the code page.
+    std::string latin1;
+    latin1.reserve(chars.size());
+    for (char32_t c : chars) latin1 += static_cast<char>(c);
+    return HexByteString(latin1);
 }
 
 std::string TPDFObject::HexByteString(std::string_view bytes) const {

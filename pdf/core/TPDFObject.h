@@ -48,10 +48,11 @@ public:
     static void WriteMSLine(platform::TMemoryStream& stream, std::string_view text);
     static void WriteMSMem(platform::TMemoryStream& stream, std::string_view text);
     static std::string ExtToStr(double value);
-    // A text string's hexadecimal digits: UTF-16BE after FEFF (upper-case
-    // digits) when a character lies above U+00FF, else code-page bytes; with a
-    // document key those same bytes encrypted under this object's number
-    // (lower-case digits), so that a reader decrypts what an unencrypted file holds.
+    // A text string's hexadecimal digits: Latin-1 bytes (lower-case digits)
+    // when every character reads the same in PDFDocEncoding, else UTF-16BE
+    // after FEFF (upper-case digits); with a document key those same bytes
+    // encrypted under this object's number (lower-case digits), so that a
+    // reader decrypts what an unencrypted file holds.
     std::string HexTextString(const std::string& text) const;
     // Bytes as lower-case hexadecimal digits, encrypted under this object's
     // number when the document has a key. Empty bytes stay empty.

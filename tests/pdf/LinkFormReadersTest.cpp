@@ -295,6 +295,36 @@ TEST_F(LinkFormReaders, APdfaFileWithLinksAndFieldsValidates) {
     }
 }
 
+TEST_F(LinkFormReaders, TextStringsReadBackUnderEveryCodePage) {
+    // Readers decode a string without a byte-order mark as PDFDocEncoding,
+    // whatever code page wrote the file; a no-break space is not a euro sign there.
+    const std::string title = "Café Øresund æ — nº 5", author = "Zoë\u00A0Brandão", field = "Nome Zoë",
+                      value = "Øre æ\u00A0ß";
+    const std::string pages = FDir.File("strings.json");
+    for (const char* encrypt : {"false", "true"})
+        for (const char* codePage : {"1252", "1251", "1257"}) {
+            SCOPED_TRACE(std::string(codePage) + (encrypt[0] == 't' ? " encrypted" : ""));
+            std::ofstream(pages) << "{\"PDFSettings\": {\"Title\": \"" << title << "\", \"Author\": \"" << author
+                                 << "\", \"EncryptSettings\": {\"Enabled\": " << encrypt
+                                 << "}}, \"pages\": [{\"DrawCommands\": [{\"class\": \"TDrawText\", "
+                                 << TBox{10, 10, 60, 8}.Json() << ", \"Text\": \"" << value
+                                 << "\", \"FormField\": true, \"FormFieldType\": \"fftText\", \"FormFieldTitle\": \""
+                                 << field << "\"}]}]}";
+            const std::string file = FDir.File(std::string("strings-") + codePage + encrypt + ".pdf");
+            const auto print =
+                RunCommand({"env", std::string("TELLARO_ANSI_CODEPAGE=") + codePage, CliPath(), "print", pages, "-o", file});
+            ASSERT_EQ(print.ExitCode, 0) << print.Output;
+            EXPECT_PDF_VALID(file);
+            const auto info = RunCommand({"pdfinfo", file});
+            EXPECT_NE(info.Output.find("Title:           " + title + "\n"), std::string::npos) << info.Output;
+            EXPECT_NE(info.Output.find("Author:          " + author + "\n"), std::string::npos) << info.Output;
+            const TJsonValue list = TJsonValue::Parse(PikepdfAnnotations(file));
+            ASSERT_EQ(list["fields"].Size(), 1u);
+            EXPECT_EQ(list["fields"][0]["name"].String(), field);
+            EXPECT_EQ(list["fields"][0]["value"].String(), value);
+        }
+}
+
 TEST_F(LinkFormReaders, TheBorderOfAFilledFieldShowsWhereTheFieldsAppearanceIsDrawn) {
     // MuPDF draws a field as its appearance stream has it, over the page.
     const TBox text{20, 20, 80, 10}, signature{20, 50, 80, 20};

@@ -130,6 +130,8 @@ TEST_F(PDFObjects, InformationDictionaryAndItsThreeStringEncodings) {
 
     TPDFInfo noDate;
     EXPECT_EQ(noDate.EncodeString("€"), "FEFF20AC");  // above U+00FF even though 1252 has it
+    // Byte 0xA0 reads as the euro sign: a no-break space needs UTF-16BE.
+    EXPECT_EQ(noDate.EncodeString("1\u00A02"), "FEFF003100A00032");
 }
 
 // Encrypted information strings carry, once decrypted, the bytes of the same
