@@ -110,9 +110,20 @@ bool TPDFFontResolver::IsCompositeFont(const TFont& font, const TPDFSettings& se
     // CFF outlines addressed by CID have no glyph names a simple font's codes
     // could reach.
     if (face.CidKeyed) return true;
+    if (forced || face.Symbol) return false;
     // PDF/A allows no differences: text in another code page than WinAnsi's
     // is written as glyphs.
-    return settings.PDFA() && !forced && !face.Symbol && platform::AnsiCodePage() != 1252;
+    if (settings.PDFA() && platform::AnsiCodePage() != 1252) return true;
+    // Neither can WinAnsi and differences describe the bytes of a double-byte
+    // code page, or of one that has no differences of its own (Thai,
+    // Vietnamese): readers would read them as Latin letters.
+    return !HasSimpleFontEncoding(platform::AnsiCodePage());
+}
+
+bool TPDFFontResolver::HasSimpleFontEncoding(int codePage) {
+    // WinAnsi itself, Latin-1 (whose letters are WinAnsi's), and the code
+    // pages of the character sets with differences.
+    return (codePage >= 1250 && codePage <= 1257) || codePage == 28591;
 }
 
 const TPDFFontResolver::TFaceKind& TPDFFontResolver::FaceKind(const TFont& font) {

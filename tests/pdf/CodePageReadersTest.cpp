@@ -158,3 +158,38 @@ TEST(CodePageReaders, TextReadsBackAndEveryWidthIsTheEmbeddedGlyphsAdvance) {
         }
     }
 }
+
+TEST(CodePageReaders, TextOfACodePageWithoutAnEncodingOfItsOwnIsWrittenAsGlyphs) {
+    // A simple font's encoding is WinAnsi and the differences of a character
+    // set: it cannot describe the double-byte code pages, nor the Thai and
+    // Vietnamese ones, whose bytes would read as Latin letters.
+    struct {
+        int codePage;
+        const char* font;
+        const char* phrase;
+    } cases[] = {
+        {932, "WenQuanYi Zen Hei", "日本語のテキスト ABC"},
+        {936, "WenQuanYi Zen Hei", "简体中文 ABC"},
+        {949, "WenQuanYi Zen Hei", "한국어 ABC"},
+        {950, "WenQuanYi Zen Hei", "繁體中文 ABC"},
+        {1258, "DejaVu Sans", "Tiếng Việt: Ơn trời, đẹp lắm 5₫"},
+        {874, "DejaVu Sans", "Preço ฿ 100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        TTempDir dir;
+        const std::string pages = dir.File("pages.json"), file = dir.File("text.pdf");
+        // The report module's settings: ANSI, nothing embedded.
+        platform::WriteFileBytes(pages, std::string(R"({"PDFSettings": {"FontEncoding": "feAnsi"}, "pages": [{"DrawCommands": [)") +
+                                            R"({"class": "TDrawText", "Left": 10000, "Top": 10000, "Width": 190000, "Height": 6000, "Text": ")" +
+                                            c.phrase + R"(", "Font": {"Name": ")" + c.font + R"(", "Size": 10}}]}]})");
+        const auto run = RunCommand({"env", "TELLARO_ANSI_CODEPAGE=" + std::to_string(c.codePage),
+                                     testing_support::CliPath(), "print", pages, "-o", file});
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(run.Output.find("warning"), std::string::npos) << run.Output;
+        EXPECT_PDF_VALID(file);
+        EXPECT_PDF_DRAWS_CLEANLY(file);
+        const std::string text = TextOf(file);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.phrase);
+    }
+}

@@ -105,7 +105,12 @@ TEST(Encoding, SymbolConversionKeepsTheLowByte) {
     // 0x6C its 0x6C; a symbol ZapfDingbats lacks (0x5C, om) is a space.
     EXPECT_EQ(resolver.TextOperand(Font("Wingdings", 2), "\xEF\x80\xA8\xEF\x81\xAC\xEF\x81\x9C", settings), "(%l )");
     TCodePage japanese(932);
-    EXPECT_EQ(resolver.TextOperand(Font("Arial"), "表(", settings), "(\x95\\\\\\()");
+    // Only a forced ASCII font writes double-byte text as bytes (other fonts
+    // write it as glyphs): the second byte of 表 is a backslash.
+    TPDFSettings forced;
+    forced.SetForceAsciiFonts({"Arial"});
+    EXPECT_EQ(resolver.TextOperand(Font("Arial"), "表(", forced), "(\x95\\\\\\()");
+    EXPECT_EQ(resolver.TextOperand(Font("Arial"), "表(", settings).front(), '<');
 }
 
 TEST(Encoding, GlyphFormWritesFourHexDigitsPerGlyph) {
