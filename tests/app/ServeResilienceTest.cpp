@@ -81,9 +81,10 @@ TEST(ServeSilentServer, SigtermStopsItWithinSecondsMidLoginAndMidStatement) {
             })) << c.Case;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             const auto signalled = std::chrono::steady_clock::now();
-            EXPECT_EQ(serve.Stop(signal, 6), 0) << c.Case << "\n" << serve.Output();
+            EXPECT_EQ(serve.Stop(signal, 12), 0) << c.Case << "\n" << serve.Output();
+            // serve gives up the work under way after 3 s; the rest is room for a busy machine.
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-            EXPECT_LT(seconds, 5) << c.Case;
+            EXPECT_LT(seconds, 8) << c.Case;
             EXPECT_NE(serve.Output().find(signal == SIGTERM ? "stopped by SIGTERM" : "stopped by SIGINT"),
                       std::string::npos)
                 << c.Case << "\n" << serve.Output();

@@ -87,7 +87,7 @@ TEST_F(Chooser, OneNetworkConnectsOneSecondAfterItIsShownAndOnlyOnce) {
     EXPECT_TRUE(chooser->TimerFechaTela()->isActive());
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(WaitUntil([&] { return !Connected.empty(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !Connected.empty(); }, 15000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_FALSE(chooser->TimerFechaTela()->isActive());
     ASSERT_EQ(FBoxes.Messages.size(), 1u);

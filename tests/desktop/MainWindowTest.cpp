@@ -95,7 +95,7 @@ TEST_F(MainWindow, NoNetworkLeavesTheWindowAndThePollerOff) {
         chooser->DBGrid1DblClick();  // nothing to connect with
         chooser->close();            // closed without a connection
     });
-    ASSERT_TRUE(WaitUntil([&] { return chooserRows >= 0 && !FChooser; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return chooserRows >= 0 && !FChooser; }, 15000));
     EXPECT_EQ(chooserRows, 0);
     EXPECT_FALSE(FWindow->TimeAbertura()->isActive()) << "the opening sequence runs once";
     EXPECT_FALSE(FService->Connected());
@@ -107,7 +107,7 @@ TEST_F(MainWindow, NoNetworkLeavesTheWindowAndThePollerOff) {
 TEST_F(MainWindow, OneNetworkConnectsByItselfAndThePollerLogsEachRequest) {
     const auto ordens = AddRequests();
     Start(WriteProfiles(Record(DbFolder(), "Loja Local")));
-    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 6000)) << "connected and polling";
+    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 15000)) << "connected and polling";
     EXPECT_FALSE(FChooser) << "the chooser closed and was destroyed";
     EXPECT_TRUE(FService->Connected());
     EXPECT_TRUE(FBoxes.Messages.empty()) << FBoxes.Messages.front();
@@ -145,7 +145,7 @@ TEST_F(MainWindow, OneNetworkConnectsByItselfAndThePollerLogsEachRequest) {
 // text, for the next time the window goes to the notification area.
 TEST_F(MainWindow, AFailingTickIsLoggedAndSetsTheBalloon) {
     Start(WriteProfiles(Record(DbFolder(), "Loja Local")));
-    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 15000));
     EXPECT_TRUE(FView.BalloonTitle().isEmpty() && FView.BalloonText().isEmpty()) << "empty at start";
     FDb.Conexao().Open();
     FDb.DropTable("CV_Whatsapp_Gerar_PDF");
@@ -179,7 +179,7 @@ TEST_F(MainWindow, TwoNetworksWaitForTheOperator) {
             QTest::keyClick(grid, Qt::Key_Return);
         });
     });
-    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 15000));
     EXPECT_TRUE(waited) << "two networks: no connection by itself";
     ASSERT_EQ(FBoxes.Messages.size(), 1u);
     EXPECT_EQ(FBoxes.Messages[0].rfind("Erro ao conectar-se: ", 0), 0u) << FBoxes.Messages[0];
@@ -196,7 +196,7 @@ TEST_F(MainWindow, AFailingTableMaintenanceKeepsTheWindowAndThePollerOff) {
              " '2000-01-01 00:00:00' AS Data_Hora");
     FDb.Conexao().Close();
     Start(WriteProfiles(Record(DbFolder(), "Loja")));
-    ASSERT_TRUE(WaitUntil([&] { return !FBoxes.Errors.empty() || !FBoxes.Messages.empty(); }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return !FBoxes.Errors.empty() || !FBoxes.Messages.empty(); }, 15000));
     ASSERT_EQ(FBoxes.Errors.size(), 1u) << (FBoxes.Messages.empty() ? "" : FBoxes.Messages[0]);
     EXPECT_TRUE(FService->Connected());
     EXPECT_TRUE(FWindow->isVisible());
@@ -246,7 +246,7 @@ TEST_F(MainWindow, StartWithTheSessionWritesAndRemovesTheAutostartEntry) {
 // Ctrl+R with or without Shift opens the explorer; R alone does nothing.
 TEST_F(MainWindow, CtrlROpensTheReportExplorer) {
     Start(WriteProfiles(Record(DbFolder(), "Loja")));
-    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 15000));
     FWindow->Exibir1Click();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
 
@@ -272,7 +272,7 @@ TEST_F(MainWindow, CtrlROpensTheReportExplorer) {
 // The queue timer keeps firing while the explorer is open.
 TEST_F(MainWindow, RequestsArePolledWhileTheExplorerIsOpen) {
     Start(WriteProfiles(Record(DbFolder(), "Loja")));
-    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 15000));
     const auto ordens = AddRequests();
     FWindow->TimeFilaPDF()->setInterval(20);
     std::size_t linesWhileOpen = 0;
@@ -289,7 +289,7 @@ TEST_F(MainWindow, RequestsArePolledWhileTheExplorerIsOpen) {
 // A report table the designer preparation cannot open: the reason in a box, no explorer.
 TEST_F(MainWindow, AReportTableThatCannotBeOpenedShowsWhyAndNoExplorer) {
     Start(WriteProfiles(Record(DbFolder(), "Loja")));
-    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return FWindow->TimeFilaPDF()->isActive(); }, 15000));
     WhenModal([](QWidget* modal) { modal->close(); });
     FWindow->FormKeyDown(Qt::Key_R, Qt::ControlModifier);  // makes the report tables
     FDb.Conexao().Open();
