@@ -33,7 +33,10 @@ bool InList(const std::vector<std::string>& list, const std::string& name) {
 
 TPDFResolvedFont TPDFFontResolver::ResolveFont(TFont& font, std::string_view text, const TPDFSettings& settings,
                                                TPDFXref& xref, platform::TMeasuringCanvas& measuringCanvas) {
-    const bool fallback = settings.FontEncoding() == feUnicode && !ForceAsciiFont(font.Name, settings);
+    // Text that the code page makes glyphs of falls back like Unicode text.
+    const bool fallback =
+        !ForceAsciiFont(font.Name, settings) &&
+        (settings.FontEncoding() == feUnicode || (CodePageNeedsGlyphs(settings) && !FaceKind(font).Symbol));
     std::optional<std::u32string> missing;
     if (fallback) missing = VerifyUnicodeFont(font, text);
 
@@ -110,14 +113,16 @@ bool TPDFFontResolver::IsCompositeFont(const TFont& font, const TPDFSettings& se
     // CFF outlines addressed by CID have no glyph names a simple font's codes
     // could reach.
     if (face.CidKeyed) return true;
-    if (forced || face.Symbol) return false;
+    return !forced && !face.Symbol && CodePageNeedsGlyphs(settings);
+}
+
+bool TPDFFontResolver::CodePageNeedsGlyphs(const TPDFSettings& settings) {
+    const int codePage = platform::AnsiCodePage();
     // PDF/A allows no differences: text in another code page than WinAnsi's
-    // is written as glyphs.
-    if (settings.PDFA() && platform::AnsiCodePage() != 1252) return true;
-    // Neither can WinAnsi and differences describe the bytes of a double-byte
-    // code page, or of one that has no differences of its own (Thai,
-    // Vietnamese): readers would read them as Latin letters.
-    return !HasSimpleFontEncoding(platform::AnsiCodePage());
+    // is written as glyphs. Neither can WinAnsi and differences describe the
+    // bytes of a double-byte code page, or of one that has no differences of
+    // its own (Thai, Vietnamese): readers would read them as Latin letters.
+    return (settings.PDFA() && codePage != 1252) || !HasSimpleFontEncoding(codePage);
 }
 
 bool TPDFFontResolver::HasSimpleFontEncoding(int codePage) {

@@ -46,13 +46,15 @@ public:
     // not installed: the standard symbol fonts draw those); a face with
     // CID-keyed CFF outlines,
     // which a simple font cannot address; a font that is not a symbol font
-    // or a forced ASCII font when the code page is not WinAnsi's under PDF/A
-    // (PDF/A allows no differences), or has no simple-font encoding at all
-    // (HasSimpleFontEncoding).
+    // or a forced ASCII font when the code page needs glyphs
+    // (CodePageNeedsGlyphs).
     bool IsCompositeFont(const TFont& font, const TPDFSettings& settings);
     // WinAnsi and the differences of a character set describe the code
     // page's bytes: it is single-byte and has such a character set.
     static bool HasSimpleFontEncoding(int codePage);
+    // Under the ANSI code page and these settings, text in a font that is
+    // neither a symbol font nor a forced ASCII font is written as glyphs.
+    static bool CodePageNeedsGlyphs(const TPDFSettings& settings);
     // The string operand of a text in the font as content-stream bytes,
     // without the operator: "<glyphs>", or "(bytes)" in the font's character
     // set with "(", ")" and "\" escaped. CR and LF are left out first.

@@ -169,6 +169,10 @@ TEST(CodePageReaders, TextOfACodePageWithoutAnEncodingOfItsOwnIsWrittenAsGlyphs)
         const char* phrase;
     } cases[] = {
         {932, "WenQuanYi Zen Hei", "日本語のテキスト ABC"},
+        // Not installed, and the face in its place has no Japanese: the
+        // installed family that has the characters draws them.
+        {932, "MS Gothic", "日本語のテキスト ABC"},
+        {936, "Arial", "简体中文 ABC"},
         {936, "WenQuanYi Zen Hei", "简体中文 ABC"},
         {949, "WenQuanYi Zen Hei", "한국어 ABC"},
         {950, "WenQuanYi Zen Hei", "繁體中文 ABC"},
