@@ -347,16 +347,26 @@ TReportEngine::TBandInstance TReportEngine::MakeInstance(const TLayout::TBand& b
     instance.Items.reserve(band.Components.size());
     for (const auto& c : band.Components) instance.Items.push_back(MakeItem(c, rows));
 
-    // Components below a growing one move down with it; the band keeps the
-    // room it had below its lowest component.
-    for (std::size_t i = 0; i < instance.Items.size(); ++i) {
+    // Components below a growing one move down with it, and with everything
+    // that moved it (a memo under a memo goes down by both); the band keeps
+    // the room it had below its lowest component. Taken from the top down, so
+    // that each one's shift is known before those below it.
+    std::vector<std::size_t> order(instance.Items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return band.Components[a].Top < band.Components[b].Top; });
+    std::vector<std::int32_t> shifts(instance.Items.size(), 0);
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const std::size_t i = order[n];
         const TLayoutComponent& c = band.Components[i];
         std::int32_t shift = 0;
-        for (std::size_t k = 0; k < instance.Items.size(); ++k) {
+        for (std::size_t m = 0; m < n; ++m) {
+            const std::size_t k = order[m];
             const TLayoutComponent& g = band.Components[k];
-            const std::int32_t grown = instance.Items[k].Height - g.Height;
-            if (k != i && grown > 0 && c.Top >= g.Top + g.Height) shift = std::max(shift, grown);
+            const std::int32_t pushed = shifts[k] + instance.Items[k].Height - g.Height;
+            if (pushed > 0 && c.Top >= g.Top + g.Height) shift = std::max(shift, pushed);
         }
+        shifts[i] = shift;
         instance.Items[i].Top = c.Top + shift;
     }
     if (band.CanGrow) {

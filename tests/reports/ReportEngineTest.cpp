@@ -155,6 +155,36 @@ TEST_F(ReportEngine, AGrowingMemoPushesWhatIsBelowItAndTheNextBand) {
     }
 }
 
+TEST_F(ReportEngine, GrowingComponentsStackedInABandPushEachOtherDown) {
+    const std::string words =
+        "um dois três quatro cinco seis sete oito nove dez onze doze treze catorze quinze dezesseis dezessete";
+    // Two memos one above the other, a label below both and one at the same height further right.
+    auto report = Load(R"({"formatVersion":1,"bands":{"title":{"height":20000,"canGrow":true,"components":[)"
+                       R"({"type":"memo","text":")" + words + R"(","left":0,"top":0,"width":30000,"height":4500},)"
+                       R"({"type":"memo","text":")" + words + R"(","left":0,"top":5000,"width":30000,"height":4500},)"
+                       R"({"type":"label","text":"ABAIXO","left":0,"top":10000,"width":30000,"height":4500},)"
+                       R"({"type":"label","text":"AO LADO","left":40000,"top":10000,"width":30000,"height":4500}]},)"
+                       R"("summary":{"height":5000,"components":[)" + Label("SUM") + "]}}}");
+    const auto pages = Pages(*report);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& page = pages[0];
+    std::vector<const TPlaced*> memos;
+    for (const auto& p : page)
+        if (p.Text.find('|') != std::string::npos) memos.push_back(&p);
+    ASSERT_EQ(memos.size(), 2u);
+    const TPlaced* below = Find(page, "ABAIXO");
+    const TPlaced* right = Find(page, "AO LADO");
+    const TPlaced* summary = Find(page, "SUM");
+    ASSERT_TRUE(below && right && summary);
+    ASSERT_GT(memos[0]->Height, 4500);
+    // Each keeps the 500 microns it had above it, however much the ones above it grew.
+    EXPECT_EQ(memos[1]->Top, memos[0]->Bottom() + 500);
+    EXPECT_EQ(below->Top, memos[1]->Bottom() + 500);
+    EXPECT_EQ(right->Top, below->Top);
+    // The band holds all of them, with the room it had below its lowest component.
+    EXPECT_EQ(summary->Top, below->Bottom() + 20000 - 14500);
+}
+
 TEST_F(ReportEngine, AMemoTallerThanAPageGoesOnOnTheNextPagesWithNothingLost) {
     Ledger({{"Ana", 2}});
     std::string text;
