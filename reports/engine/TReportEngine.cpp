@@ -464,30 +464,43 @@ std::int32_t TReportEngine::MemoHeight(const TItem& item, std::size_t lines) {
 bool TReportEngine::Split(TBandInstance& first, std::int32_t room, TBandInstance& rest) {
     rest = TBandInstance();
     rest.Band = first.Band;
+    // The lines of each memo that stay on this page, and where the next page
+    // takes over: at the top of the highest memo's remaining lines, so that
+    // every memo's remaining lines end, and what was below them goes on, as
+    // far below that point as it was.
+    std::vector<std::size_t> fits(first.Items.size(), 0);
+    std::int32_t cut = room;
+    for (std::size_t i = 0; i < first.Items.size(); ++i) {
+        const TItem& item = first.Items[i];
+        if (item.Top + item.Height <= room || item.Lines.empty() || item.Top >= room) continue;
+        const std::size_t fit = LinesThatFit(item, room - item.Top);
+        if (fit == 0 || fit >= item.Lines.size()) continue;
+        fits[i] = fit;
+        cut = std::min(cut, item.Top + item.Height - MemoHeight(item, item.Lines.size() - fit));
+    }
+    cut = std::max<std::int32_t>(cut, 1);
     std::vector<TItem> kept;
     bool moved = false;
-    for (TItem item : first.Items) {
+    for (std::size_t i = 0; i < first.Items.size(); ++i) {
+        TItem item = first.Items[i];
+        if (const std::size_t fit = fits[i]) {
+            TItem tail = item;
+            tail.Lines.assign(item.Lines.begin() + static_cast<std::ptrdiff_t>(fit), item.Lines.end());
+            tail.Height = MemoHeight(tail, tail.Lines.size());
+            tail.Top = std::max(0, item.Top + item.Height - tail.Height - cut);
+            item.Lines.resize(fit);
+            item.Height = MemoHeight(item, fit);
+            kept.push_back(std::move(item));
+            rest.Items.push_back(std::move(tail));
+            moved = true;
+            continue;
+        }
         if (item.Top + item.Height <= room) {
             kept.push_back(std::move(item));
             continue;
         }
-        if (!item.Lines.empty() && item.Top < room) {
-            const std::size_t fit = LinesThatFit(item, room - item.Top);
-            if (fit > 0 && fit < item.Lines.size()) {
-                TItem tail = item;
-                tail.Lines.assign(item.Lines.begin() + static_cast<std::ptrdiff_t>(fit), item.Lines.end());
-                tail.Top = 0;
-                tail.Height = MemoHeight(tail, tail.Lines.size());
-                item.Lines.resize(fit);
-                item.Height = MemoHeight(item, fit);
-                kept.push_back(std::move(item));
-                rest.Items.push_back(std::move(tail));
-                moved = true;
-                continue;
-            }
-        }
         // Below the cut, or across it: on the next page, as far below the cut as it was.
-        item.Top = std::max(0, item.Top - room);
+        item.Top = std::max(0, item.Top - cut);
         rest.Items.push_back(std::move(item));
         moved = moved || !rest.Items.back().Lines.empty();
     }

@@ -222,6 +222,17 @@ TEST_F(ReportEngine, AMemoTallerThanAPageGoesOnOnTheNextPagesWithNothingLost) {
     EXPECT_EQ(ends, 2);
     EXPECT_NE(Find(pages[0], "1"), nullptr);
     EXPECT_EQ(Find(pages[1], "FIM"), nullptr);
+    // What was below the memo stays as far below its last lines as it was designed to be.
+    for (const auto& page : pages) {
+        const TPlaced* end = Find(page, "FIM");
+        if (!end) continue;
+        const TPlaced* tail = nullptr;
+        for (const auto& p : page)
+            if (p.Width == 80000 && !p.Text.empty()) tail = &p;
+        ASSERT_NE(tail, nullptr);
+        EXPECT_EQ(end->Top, tail->Bottom() + 500);
+        break;
+    }
 }
 
 TEST_F(ReportEngine, GroupsThatKeepTogetherMoveWholeToTheNextPage) {
