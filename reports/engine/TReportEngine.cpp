@@ -499,6 +499,10 @@ bool TReportEngine::Split(TBandInstance& first, std::int32_t room, TBandInstance
             kept.push_back(std::move(item));
             continue;
         }
+        // The page is empty here: a memo at the band's top that cannot hold
+        // one line would not hold it on any page, and its text would be lost.
+        if (!item.Lines.empty() && item.Top <= 0 && LinesThatFit(item, room) == 0)
+            throw pdf::EReportError(item.Component->Path + ": a line of the memo is taller than the page");
         // Below the cut, or across it: on the next page, as far below the cut as it was.
         item.Top = std::max(0, item.Top - cut);
         rest.Items.push_back(std::move(item));

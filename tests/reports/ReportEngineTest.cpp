@@ -235,6 +235,22 @@ TEST_F(ReportEngine, AMemoTallerThanAPageGoesOnOnTheNextPagesWithNothingLost) {
     }
 }
 
+TEST_F(ReportEngine, AMemoWithALineTallerThanAPageIsAnErrorThatNamesIt) {
+    Ledger({{"Ana", 1}});
+    auto report = Load(Layout(
+        R"("detail":{"dataView":"lanc","height":5000,"components":[)" + Field("n") + R"(]},)"
+        R"("summary":{"height":5000,"canGrow":true,"components":[)" + Label("FIM") + ","
+        R"({"type":"memo","text":"um dois","left":0,"top":0,"width":190000,"height":4500,"Font":{"Size":1000}}]})"));
+    try {
+        Pages(*report);
+        FAIL() << "no error";
+    } catch (const pdf::EReportError& e) {
+        EXPECT_NE(std::string(e.what()).find("bands.summary.components[1]: a line of the memo is taller than the page"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(ReportEngine, GroupsThatKeepTogetherMoveWholeToTheNextPage) {
     // Groups of 9 rows; a page holds 25 rows: the third group would be split.
     Ledger({{"Ana", 9}, {"Bia", 9}, {"Caio", 9}, {"Davi", 9}});
