@@ -412,40 +412,47 @@ void TReportEngine::FlushKept(bool whole) {
 }
 
 void TReportEngine::PlaceNow(TBandInstance& instance) {
-    if (!FPlacingHeaders && FY + instance.Height > BodyBottom() && !PageBodyEmpty()) NewPage();
-    if (instance.HeaderOf >= 0) FHeaderPrinted[static_cast<std::size_t>(instance.HeaderOf)] = true;
-    // A band taller than a whole page goes on on the next pages: its memos
-    // are cut between lines, what lies below the cut follows them.
-    const std::int32_t room = BodyBottom() - FY;
-    if (!FPlacingHeaders && instance.Height > room && room > 0) {
-        TBandInstance rest;
-        if (Split(instance, room, rest)) {
-            if (!FOptions.Counting) {
-                Apply(instance);
-                Emit(instance, FY);
+    TBandInstance next;
+    for (TBandInstance* current = &instance;; current = &next) {
+        TBandInstance& band = *current;
+        if (!FPlacingHeaders && FY + band.Height > BodyBottom() && !PageBodyEmpty()) NewPage();
+        if (band.HeaderOf >= 0) FHeaderPrinted[static_cast<std::size_t>(band.HeaderOf)] = true;
+        // A band taller than a whole page goes on on the next pages: its memos
+        // are cut between lines, what lies below the cut follows them.
+        const std::int32_t room = BodyBottom() - FY;
+        if (!FPlacingHeaders && band.Height > room && room > 0) {
+            TBandInstance rest;
+            if (Split(band, room, rest)) {
+                if (!FOptions.Counting) {
+                    Apply(band);
+                    Emit(band, FY);
+                }
+                FY += band.Height;
+                NewPage();
+                next = std::move(rest);
+                continue;
             }
-            FY += instance.Height;
-            NewPage();
-            PlaceNow(rest);
-            return;
+            // Nothing goes on (a page too small for one line): what fits is kept.
+            for (auto& item : band.Items) KeepLinesThatFit(item, room);
+            band.Height = room;
         }
-        // Nothing fits (a page too small for one line): what fits is kept.
-        for (auto& item : instance.Items) {
-            if (item.Lines.empty() || item.Top + item.Height <= room) continue;
-            const std::size_t fit = LinesThatFit(item, room - item.Top);
-            if (fit < item.Lines.size()) {
-                item.Lines.resize(fit);
-                if (!item.Lines.empty()) item.Lines.back() = CutLine(*FMeasurer, *item.Component, item.Lines.back());
-                item.Height = MemoHeight(item, fit);
-            }
+        if (!FOptions.Counting) {
+            Apply(band);
+            Emit(band, FY);
         }
-        instance.Height = room;
+        FY += band.Height;
+        return;
     }
-    if (!FOptions.Counting) {
-        Apply(instance);
-        Emit(instance, FY);
+}
+
+void TReportEngine::KeepLinesThatFit(TItem& item, std::int32_t room) {
+    if (item.Lines.empty() || item.Top + item.Height <= room) return;
+    const std::size_t fit = LinesThatFit(item, room - item.Top);
+    if (fit < item.Lines.size()) {
+        item.Lines.resize(fit);
+        if (!item.Lines.empty()) item.Lines.back() = CutLine(*FMeasurer, *item.Component, item.Lines.back());
+        item.Height = MemoHeight(item, fit);
     }
-    FY += instance.Height;
 }
 
 std::size_t TReportEngine::LinesThatFit(const TItem& item, std::int32_t height) {
@@ -462,26 +469,37 @@ std::int32_t TReportEngine::MemoHeight(const TItem& item, std::size_t lines) {
 }
 
 bool TReportEngine::Split(TBandInstance& first, std::int32_t room, TBandInstance& rest) {
-    rest = TBandInstance();
-    rest.Band = first.Band;
+    // The page is empty here: a component across the cut that starts at the
+    // band's top would cross it on any page, and is cut off on this one (a
+    // memo that cannot hold one line on a page is an error: its text would be lost).
     // The lines of each memo that stay on this page, and where the next page
-    // takes over: at the top of the highest memo's remaining lines, so that
-    // every memo's remaining lines end, and what was below them goes on, as
-    // far below that point as it was.
-    std::vector<std::size_t> fits(first.Items.size(), 0);
+    // takes over: at the top of the highest memo's remaining lines or of the
+    // highest component that goes on whole, so that everything that goes on
+    // keeps its distance from that point.
+    const std::size_t count = first.Items.size();
+    std::vector<std::size_t> fits(count, 0);
+    std::vector<bool> stays(count, false);
     std::int32_t cut = room;
-    for (std::size_t i = 0; i < first.Items.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const TItem& item = first.Items[i];
-        if (item.Top + item.Height <= room || item.Lines.empty() || item.Top >= room) continue;
-        const std::size_t fit = LinesThatFit(item, room - item.Top);
-        if (fit == 0 || fit >= item.Lines.size()) continue;
-        fits[i] = fit;
-        cut = std::min(cut, item.Top + item.Height - MemoHeight(item, item.Lines.size() - fit));
+        if (item.Top + item.Height <= room || item.Top >= room) continue;
+        const std::size_t fit = item.Lines.empty() ? 0 : LinesThatFit(item, room - item.Top);
+        if (fit > 0 && fit < item.Lines.size()) {
+            fits[i] = fit;
+            cut = std::min(cut, item.Top + item.Height - MemoHeight(item, item.Lines.size() - fit));
+        } else if (item.Top > 0) {
+            cut = std::min(cut, item.Top);
+        } else if (!item.Lines.empty() && fit == 0) {
+            throw pdf::EReportError(item.Component->Path + ": a line of the memo is taller than the page");
+        } else {
+            stays[i] = true;
+        }
     }
     cut = std::max<std::int32_t>(cut, 1);
+    TBandInstance next;
+    next.Band = first.Band;
     std::vector<TItem> kept;
-    bool moved = false;
-    for (std::size_t i = 0; i < first.Items.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         TItem item = first.Items[i];
         if (const std::size_t fit = fits[i]) {
             TItem tail = item;
@@ -491,27 +509,23 @@ bool TReportEngine::Split(TBandInstance& first, std::int32_t room, TBandInstance
             item.Lines.resize(fit);
             item.Height = MemoHeight(item, fit);
             kept.push_back(std::move(item));
-            rest.Items.push_back(std::move(tail));
-            moved = true;
-            continue;
-        }
-        if (item.Top + item.Height <= room) {
+            next.Items.push_back(std::move(tail));
+        } else if (item.Top + item.Height <= room || stays[i]) {
+            KeepLinesThatFit(item, room);
             kept.push_back(std::move(item));
-            continue;
+        } else {
+            // Below the cut, or across it: on the next page, as far below the cut as it was.
+            item.Top = std::max(0, item.Top - cut);
+            next.Items.push_back(std::move(item));
         }
-        // The page is empty here: a memo at the band's top that cannot hold
-        // one line would not hold it on any page, and its text would be lost.
-        if (!item.Lines.empty() && item.Top <= 0 && LinesThatFit(item, room) == 0)
-            throw pdf::EReportError(item.Component->Path + ": a line of the memo is taller than the page");
-        // Below the cut, or across it: on the next page, as far below the cut as it was.
-        item.Top = std::max(0, item.Top - cut);
-        rest.Items.push_back(std::move(item));
-        moved = moved || !rest.Items.back().Lines.empty();
     }
-    if (!moved) return false;  // the caller keeps what fits instead
+    if (next.Items.empty()) return false;  // nothing goes on: the caller keeps what fits
+    // The rest keeps the room the band had below its lowest component.
+    next.Height = std::max(0, first.Height - cut);
+    for (const auto& item : next.Items) next.Height = std::max(next.Height, item.Top + item.Height);
     first.Items = std::move(kept);
     first.Height = room;
-    for (const auto& item : rest.Items) rest.Height = std::max(rest.Height, item.Top + item.Height);
+    rest = std::move(next);
     return true;
 }
 

@@ -115,10 +115,12 @@ private:
 
     void Place(TBandInstance instance);
     void PlaceNow(TBandInstance& instance);
-    // Cuts an instance taller than `room` between the lines of its memos:
-    // `first` keeps what fits, `rest` the remainder from its top. False (and
-    // nothing changed) when no memo can be cut.
+    // Cuts an instance taller than `room` (the whole body of an empty page)
+    // between the lines of its memos: `first` keeps what fits, `rest` the
+    // remainder from its top. False (and nothing changed) when nothing goes on.
     bool Split(TBandInstance& first, std::int32_t room, TBandInstance& rest);
+    // A memo across `room` keeps the lines that fit above it, the last one marked as cut.
+    void KeepLinesThatFit(TItem& item, std::int32_t room);
     std::size_t LinesThatFit(const TItem& item, std::int32_t height);
     std::int32_t MemoHeight(const TItem& item, std::size_t lines);
     void FlushKept(bool whole);

@@ -235,6 +235,24 @@ TEST_F(ReportEngine, AMemoTallerThanAPageGoesOnOnTheNextPagesWithNothingLost) {
     }
 }
 
+TEST_F(ReportEngine, ABandTallerThanAPageWithoutMemosGoesOnOnTheNextPage) {
+    Ledger({{"Ana", 2}});
+    auto report = Load(Layout(R"("detail":{"dataView":"lanc","height":400000,"components":[)" + Field("n") + "," +
+                              Label("MEIO", 150000) + "," + Label("FUNDO", 350000) + "]}"));
+    const auto pages = Pages(*report);
+    std::vector<std::string> texts;
+    const std::int32_t bodyTop = kMargin, bodyHeight = kPageHeight - 2 * kMargin;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        for (const auto& placed : pages[p]) {
+            texts.push_back(placed.Text);
+            EXPECT_LE(placed.Bottom(), kPageHeight - kMargin) << placed.Text << " on page " << p + 1;
+        }
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "MEIO", "FUNDO", "2", "MEIO", "FUNDO"}));
+    ASSERT_EQ(pages.size(), 4u);  // each row takes a page and a part of the next
+    ASSERT_EQ(pages[1].size(), 1u);
+    EXPECT_EQ(pages[1][0].Top, bodyTop + 350000 - bodyHeight);
+}
+
 TEST_F(ReportEngine, AMemoWithALineTallerThanAPageIsAnErrorThatNamesIt) {
     Ledger({{"Ana", 1}});
     auto report = Load(Layout(
