@@ -420,6 +420,11 @@ void TReportEngine::PlaceNow(TBandInstance& instance) {
         // A band taller than a whole page goes on on the next pages: its memos
         // are cut between lines, what lies below the cut follows them.
         const std::int32_t room = BodyBottom() - FY;
+        // The bands of every page take the whole of it: whatever came next
+        // would print below the page's bottom edge, on every page.
+        if (!FPlacingHeaders && room <= 0 && band.Height > 0 && PageBodyEmpty())
+            throw pdf::EReportError(band.Band->Path +
+                                    ": the page header, column header, repeated group headers and page footer leave no room for it on the page");
         if (!FPlacingHeaders && band.Height > room && room > 0) {
             TBandInstance rest;
             if (Split(band, room, rest)) {

@@ -269,6 +269,23 @@ TEST_F(ReportEngine, AMemoWithALineTallerThanAPageIsAnErrorThatNamesIt) {
     }
 }
 
+TEST_F(ReportEngine, HeadersThatLeaveNoRoomOnThePageAreAnError) {
+    Ledger({{"Ana", 2}});
+    // Rows would each get a page of their own, printed below its bottom edge.
+    auto report = Load(Layout(R"("pageHeader":{"height":250000,"components":[)" + Label("PH") + R"(]},)"
+                              R"("columnHeader":{"height":20000,"components":[)" + Label("COLS") + R"(]},)"
+                              R"("detail":{"dataView":"lanc","height":5000,"components":[)" + Field("n") + R"(]},)"
+                              R"("pageFooter":{"height":15000,"components":[)" + Label("PF") + "]}"));
+    try {
+        Pages(*report);
+        FAIL() << "no error";
+    } catch (const pdf::EReportError& e) {
+        EXPECT_NE(std::string(e.what()).find("bands.detail: the page header, column header, repeated group headers and page footer leave no room"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(ReportEngine, GroupsThatKeepTogetherMoveWholeToTheNextPage) {
     // Groups of 9 rows; a page holds 25 rows: the third group would be split.
     Ledger({{"Ana", 9}, {"Bia", 9}, {"Caio", 9}, {"Davi", 9}});
