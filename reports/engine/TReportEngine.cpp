@@ -583,11 +583,29 @@ void TReportEngine::StartPage() {
         PlaceNow(header);
     }
     if (FPageNo == 1 && FLayout.Title.Present) {
+        // A title taller than the rest of the page goes on over the next
+        // ones, which get their page header only; the column header follows
+        // the title's end.
         TBandInstance title = MakeInstance(FLayout.Title, rows);
+        FPlacingHeaders = false;
+        FBodyTop = FY;
+        FPlacingTitle = true;
         PlaceNow(title);
+        FPlacingTitle = false;
+        FPlacingHeaders = true;
+    } else if (FPlacingTitle) {
+        FPlacingHeaders = false;
+        FBodyTop = FY;
+        return;
     }
     if (FLayout.ColumnHeader.Present) {
         TBandInstance columns = MakeInstance(FLayout.ColumnHeader, rows);
+        if (FPageNo > 1 && FY > FBodyTop && FY + columns.Height > BodyBottom()) {
+            // Below the end of a title, on the next page.
+            FPlacingHeaders = false;
+            NewPage();
+            return;
+        }
         PlaceNow(columns);
     }
     for (std::size_t g = 0; g < FLayout.Groups.size(); ++g)

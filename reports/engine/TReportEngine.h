@@ -165,6 +165,7 @@ private:
     std::int32_t FY = 0;
     std::int32_t FBodyTop = 0;
     bool FPlacingHeaders = false;
+    bool FPlacingTitle = false;  // the pages a title goes on to
 
     // Group state: whether each group is open and its last header, to repeat.
     std::vector<bool> FGroupOpen;

@@ -235,6 +235,39 @@ TEST_F(ReportEngine, AMemoTallerThanAPageGoesOnOnTheNextPagesWithNothingLost) {
     }
 }
 
+TEST_F(ReportEngine, ATitleTallerThanAPageGoesOnOnTheNextPagesBelowTheirHeaders) {
+    Ledger({{"Ana", 2}});
+    std::string text;
+    for (int i = 1; i <= 120; ++i) text += "Cláusula " + std::to_string(i) + ".\\n";
+    auto report = Load(Layout(R"("pageHeader":{"height":8000,"components":[)" + Label("PH") + R"(]},)"
+                              R"("title":{"height":10000,"canGrow":true,"components":[)"
+                              R"({"type":"memo","text":")" + text + R"(","left":0,"top":0,"width":80000,"height":4500},)" +
+                              Label("FIM", 5000) + R"(]},)"
+                              R"("columnHeader":{"height":6000,"components":[)" + Label("COLS") + R"(]},)"
+                              R"("detail":{"dataView":"lanc","height":5000,"components":[)" + Field("n") + "]}"));
+    const auto pages = Pages(*report);
+    ASSERT_GE(pages.size(), 2u);
+    std::vector<std::string> lines;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_EQ(Texts(pages[p]).front(), "PH") << "page " << p + 1;
+        for (const auto& placed : pages[p]) {
+            EXPECT_LE(placed.Bottom(), kPageHeight - kMargin) << placed.Text << " on page " << p + 1;
+            if (placed.Width != 80000) continue;
+            for (std::size_t start = 0; start <= placed.Text.size();) {
+                const std::size_t end = std::min(placed.Text.find('|', start), placed.Text.size());
+                lines.push_back(placed.Text.substr(start, end - start));
+                start = end + 1;
+            }
+        }
+    }
+    ASSERT_EQ(lines.size(), 120u);
+    EXPECT_EQ(lines.back(), "Cláusula 120.");
+    // The title's end, the column header and the rows follow on the last page.
+    const auto texts = Texts(pages.back());
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 4, texts.end()), (std::vector<std::string>{"FIM", "COLS", "1", "2"}));
+}
+
 TEST_F(ReportEngine, ABandTallerThanAPageWithoutMemosGoesOnOnTheNextPage) {
     Ledger({{"Ana", 2}});
     auto report = Load(Layout(R"("detail":{"dataView":"lanc","height":400000,"components":[)" + Field("n") + "," +
