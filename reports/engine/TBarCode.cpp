@@ -13,6 +13,7 @@
 #include "pdf/core/TDrawBarCode.h"
 #include "pdf/graphics/MetaConstants.h"
 #include "pdf/graphics/TMetaFileWriter.h"
+#include "platform/text/Unicode.h"
 
 namespace reports {
 
@@ -128,7 +129,7 @@ std::string TBarCode::MetaFile(std::int32_t width, std::int32_t height, pdf::TCo
             const std::uint32_t handle = emf.CreateFont(font);
             emf.SelectObject(handle);
             emf.SetTextAlign(pdf::kTaBaseline | (t.Align == 1 ? pdf::kTaLeft : t.Align == 2 ? pdf::kTaRight : pdf::kTaCenter));
-            const std::u16string text(t.Text.begin(), t.Text.end());  // digits and ASCII only
+            const std::u16string text = platform::Utf8ToUtf16(t.Text);  // zint's text is UTF-8
             emf.ExtTextOutW(static_cast<std::int32_t>(std::lround(t.X * sx)), baseline, 0, {}, text);
             emf.SelectStockObject(pdf::kSystemFont);
             emf.DeleteObject(handle);

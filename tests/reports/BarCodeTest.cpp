@@ -137,3 +137,15 @@ TEST(BarCode, ALinearCodeFillsItsBoxAndATwoDimensionalOneStaysSquare) {
     EXPECT_EQ(square->Left, 10000);
     EXPECT_EQ(square->Top, 0);
 }
+
+TEST(BarCode, TheTextUnderTheBarsKeepsItsAccents) {
+    // zint hands the text out as UTF-8; the metafile's text record is UTF-16.
+    const TBarCode code(TSymbology::Code128, "Pedido ção 7", true);
+    ASSERT_EQ(code.Texts().size(), 1u);
+    EXPECT_EQ(code.Texts()[0].Text, "Pedido ção 7");
+    reports::TLayoutComponent component;
+    const auto command = code.DrawCommand(component, 0, 0, 60000, 15000);
+    const std::string& emf = command->AsMetaFile()->Data();
+    const std::string utf16(" \0\xE7\0\xE3\0o\0 \0", 10);
+    EXPECT_NE(emf.find(utf16), std::string::npos);
+}
