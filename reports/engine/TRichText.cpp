@@ -180,7 +180,9 @@ private:
         else if (w == "qj") FParagraph.Alignment = pdf::taFullJustified;
         else if (w == "uc") f.SkipAfterUnicode = p;
         else if (w == "u") {
-            AppendText(f, static_cast<char32_t>(p < 0 ? p + 65536 : p));
+            // A signed 16-bit UTF-16 unit; a character beyond 16 bits is a surrogate pair of two.
+            const int unit = p < 0 ? p + 65536 : p;
+            AppendText(f, unit >= 0 && unit <= 0xFFFF ? static_cast<char32_t>(unit) : U'\uFFFD');
             // Skip the replacement characters that follow.
             for (int k = 0; k < f.SkipAfterUnicode && FPos < FText.size(); ++k) {
                 if (FText[FPos] == '\\' && FPos + 1 < FText.size() && FText[FPos + 1] == '\'') FPos += 4;
@@ -221,6 +223,21 @@ private:
     }
 
     void AppendText(const TCharFormat& f, char32_t c) {
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (FHighSurrogate) Append(f, U'\uFFFD');
+            FHighSurrogate = c;
+            return;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF) {
+            c = FHighSurrogate ? 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (c - 0xDC00) : U'\uFFFD';
+        } else if (FHighSurrogate) {
+            Append(f, U'\uFFFD');
+        }
+        FHighSurrogate = 0;
+        Append(f, c);
+    }
+
+    void Append(const TCharFormat& f, char32_t c) {
         TRichText::TRun run;
         run.Bold = f.Bold;
         run.Italic = f.Italic;
@@ -259,6 +276,7 @@ private:
     std::map<int, std::string> FFonts;
     std::string FFontName;
     int FFontIndex = -1;
+    char32_t FHighSurrogate = 0;  // waiting for the low half of its pair
 };
 
 }  // namespace

@@ -174,6 +174,10 @@ TEST(EngineValues, RichTextReadsItsRtfSubset) {
     const auto& third = text.Paragraphs[2].Runs;
     EXPECT_TRUE(third[0].Underline);
     EXPECT_EQ(third.back().Font, "Courier New");
+    // A character beyond 16 bits comes as two u control words, a surrogate pair, as word processors write it.
+    EXPECT_EQ(reports::TRichText::FromRtf("{\\rtf1 Sapatilha \\u-10178?\\u-8592? rosa}").PlainText(),
+              "Sapatilha \xF0\x9F\xA9\xB0 rosa");
+    EXPECT_EQ(reports::TRichText::FromRtf("{\\rtf1 a\\u55358?\\u56944?b}").PlainText(), "a\xF0\x9F\xA9\xB0" "b");
     EXPECT_THROW(reports::TRichText::FromRtf("{\\rtf1 {\\b open"), reports::EConvertError);
     EXPECT_EQ(reports::TRichText::FromRtf("linha 1\r\nlinha 2").Paragraphs.size(), 2u);
 }
