@@ -386,7 +386,7 @@ TRichText TLayoutReader::ReadParagraphs(const TJson& j, const std::string& path)
                         else if (rk == "italic") run.Italic = Bool(rv, rkp);
                         else if (rk == "underline") run.Underline = Bool(rv, rkp);
                         else if (rk == "color") run.Color = Color(rv, rkp);
-                        else if (rk == "size") run.Size = static_cast<int>(Integer(rv, rkp, 1, 1638));
+                        else if (rk == "size") run.Size = static_cast<int>(Integer(rv, rkp, 1, TRichText::kMaxSize));
                         else if (rk == "font") run.Font = String(rv, rkp);
                         else UnknownKey(rp, rk, "a run");
                     }

@@ -1,5 +1,6 @@
 #include "reports/engine/TRichText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -8,6 +9,8 @@
 namespace reports {
 
 namespace {
+
+constexpr int kMaxParameter = 99999999;
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -128,7 +131,8 @@ private:
             ++FPos;
         }
         while (FPos < FText.size() && FText[FPos] >= '0' && FText[FPos] <= '9') {
-            param = param * 10 + (FText[FPos++] - '0');
+            // Saturates: parameters are 16-bit numbers, longer ones are not read as more.
+            param = std::min(param * 10 + (FText[FPos++] - '0'), kMaxParameter);
             hasParam = true;
         }
         if (negative) param = -param;
@@ -245,7 +249,7 @@ private:
         // Entry 0 of the colour table is the automatic colour.
         if (f.ColorIndex > 0 && static_cast<std::size_t>(f.ColorIndex) < FColors.size())
             run.Color = FColors[static_cast<std::size_t>(f.ColorIndex)];
-        if (f.HalfPoints > 0) run.Size = (f.HalfPoints + 1) / 2;
+        if (f.HalfPoints > 0) run.Size = std::min((f.HalfPoints + 1) / 2, TRichText::kMaxSize);
         if (auto it = FFonts.find(f.FontIndex); it != FFonts.end()) run.Font = it->second;
         auto& runs = FParagraph.Runs;
         if (runs.empty() || !(runs.back().Bold == run.Bold && runs.back().Italic == run.Italic &&

@@ -31,6 +31,9 @@ public:
 
     std::vector<TParagraph> Paragraphs;
 
+    // The largest size of a run, in points.
+    static constexpr int kMaxSize = 1638;
+
     bool Empty() const;
     // The plain text, paragraphs on lines of their own.
     std::string PlainText() const;

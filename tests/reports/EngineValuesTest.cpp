@@ -178,6 +178,13 @@ TEST(EngineValues, RichTextReadsItsRtfSubset) {
     EXPECT_EQ(reports::TRichText::FromRtf("{\\rtf1 Sapatilha \\u-10178?\\u-8592? rosa}").PlainText(),
               "Sapatilha \xF0\x9F\xA9\xB0 rosa");
     EXPECT_EQ(reports::TRichText::FromRtf("{\\rtf1 a\\u55358?\\u56944?b}").PlainText(), "a\xF0\x9F\xA9\xB0" "b");
+    // Sizes as large as a layout's runs may have, whatever the number written.
+    for (const char* rtf : {"{\\rtf1 a\\fs99999999999 b}", "{\\rtf1 a\\fs5000 b}"}) {
+        const auto big = reports::TRichText::FromRtf(rtf);
+        ASSERT_EQ(big.Paragraphs.size(), 1u);
+        ASSERT_EQ(big.Paragraphs[0].Runs.size(), 2u) << rtf;
+        EXPECT_EQ(big.Paragraphs[0].Runs[1].Size, 1638) << rtf;
+    }
     EXPECT_THROW(reports::TRichText::FromRtf("{\\rtf1 {\\b open"), reports::EConvertError);
     EXPECT_EQ(reports::TRichText::FromRtf("linha 1\r\nlinha 2").Paragraphs.size(), 2u);
 }
