@@ -18,6 +18,9 @@ class TLayout {
 public:
     static constexpr int kFormatVersion = 1;
     static constexpr std::int32_t kDefaultMargin = 6350;  // 6.35 mm
+    // Positions and lengths of a layout stay within the largest page a PDF
+    // reader takes (5,080 mm), so that what is added up of them stays an int.
+    static constexpr std::int32_t kMaxLength = 5080000;
 
     struct TPageSetup {
         std::string PaperName = "A4";

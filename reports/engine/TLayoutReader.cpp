@@ -1,6 +1,5 @@
 #include "reports/engine/TLayoutReader.h"
 
-#include <climits>
 #include <set>
 
 #include "pdf/core/TPDFSettings.h"
@@ -117,7 +116,7 @@ void TLayoutReader::ReadPage(const TJson& j, const std::string& path, TLayout::T
         } else if (key == "margins") {
             for (const auto& [m, mv] : Object(v, p)) {
                 const std::string mp = TJsonParser::Key(p, m);
-                const auto value = static_cast<std::int32_t>(Integer(mv, mp, 0, INT32_MAX));
+                const auto value = static_cast<std::int32_t>(Integer(mv, mp, 0, TLayout::kMaxLength));
                 if (m == "left") page.MarginLeft = value;
                 else if (m == "top") page.MarginTop = value;
                 else if (m == "right") page.MarginRight = value;
@@ -246,7 +245,7 @@ void TLayoutReader::ReadBand(const TJson& j, const std::string& path, TLayout::T
     band.Path = path;
     for (const auto& [key, v] : Object(j, path)) {
         const std::string p = TJsonParser::Key(path, key);
-        if (key == "height") band.Height = static_cast<std::int32_t>(Integer(v, p, 0, INT32_MAX));
+        if (key == "height") band.Height = static_cast<std::int32_t>(Integer(v, p, 0, TLayout::kMaxLength));
         else if (key == "canGrow") band.CanGrow = Bool(v, p);
         else if (key == "keepTogether") band.KeepTogether = Bool(v, p);
         else if (key == "dataView" && detail) band.DataView = String(v, p);
@@ -303,10 +302,10 @@ bool TLayoutReader::ReadComponentKey(TLayoutComponent& c, const std::string& key
         Fail(p, "unknown value \"" + TJsonParser::Printable(w) + "\"");
     };
     if (key == "name") c.Name = String(v, p);
-    else if (key == "left") c.Left = Int32(v, p);
-    else if (key == "top") c.Top = Int32(v, p);
-    else if (key == "width") c.Width = static_cast<std::int32_t>(Integer(v, p, 0, INT32_MAX));
-    else if (key == "height") c.Height = static_cast<std::int32_t>(Integer(v, p, 0, INT32_MAX));
+    else if (key == "left") c.Left = static_cast<std::int32_t>(Integer(v, p, -TLayout::kMaxLength, TLayout::kMaxLength));
+    else if (key == "top") c.Top = static_cast<std::int32_t>(Integer(v, p, -TLayout::kMaxLength, TLayout::kMaxLength));
+    else if (key == "width") c.Width = static_cast<std::int32_t>(Integer(v, p, 0, TLayout::kMaxLength));
+    else if (key == "height") c.Height = static_cast<std::int32_t>(Integer(v, p, 0, TLayout::kMaxLength));
     else if (key == "text" && (c.Kind == Kind::Label || c.Kind == Kind::Memo || c.Kind == Kind::BarCode)) c.Text = String(v, p);
     else if (key == "dataView" && c.Kind != Kind::Label && c.Kind != Kind::Line && c.Kind != Kind::Shape &&
              c.Kind != Kind::SystemVariable)

@@ -187,7 +187,7 @@ TEST_F(ReportJobPolled, BadLayoutsAreRecordedWithTheirFaultAndThePollerGoesOn) {
     const std::string expected[] = {
         "Erro layout 2: bands.title.height: not valid JSON",
         "Erro layout 3: bands.title.components[0].type: unknown value \"sticker\": expected one of label, field",
-        "Erro layout 4: bands.title.height: expected an integer from 0 to 2147483647, found \"5 cm\"",
+        "Erro layout 4: bands.title.height: expected an integer from 0 to 5080000, found \"5 cm\"",
         "Erro data view \"v\" (dataViews[0]): no such table: nada",
         Expected(),
     };
